@@ -2,9 +2,12 @@
    (one matrix row each) that link their cells and load the residual and the matrix at every
    Newton iteration, the crossing detector that turns a `cross` event into a logic event, and
    the named disciplines and branches. Stamps follow the kernel's load record: the residual
-   vector holds G(x) and the matrix dG/dx, and the solver subtracts the solved correction. */
+   vector holds G(x) and the matrix dG/dx, and the solver subtracts the solved correction. A load
+   that keeps the factored matrix (mLoadMatrix clear) writes the residual only. */
 #ifndef VERILOG_ANALOG_HPP
 #define VERILOG_ANALOG_HPP
+
+#include <stdio.h>
 
 #include "korva/plugin.h"
 #include "verilog_dt_signal.hpp"
@@ -55,11 +58,18 @@ public:
     vdtReal mResidual;
     vdtReal mPerturbed;
     vprModule *mModule;
+    /* The kernel's names of the row (a second one inside an if) and the nature of its
+       tolerance: the row is taken at the first matrix link, once every quantity of the circuit
+       exists, since each equation takes the row of the next quantity no equation has. */
+    const char *mRowName;
+    const char *mSecondRowName;
+    const char *mNature;
 
     vdtEquation() : vdtEquation(nullptr) {}
     explicit vdtEquation(vprModule *inModule)
         : mRow(-1), mQtyList(nullptr), mQtyCapacity(5), mQtyCount(0), mMxPtrList(nullptr),
-          mMaxIndex(0), mModule(inModule) {}
+          mMaxIndex(0), mModule(inModule), mRowName(nullptr), mSecondRowName(nullptr),
+          mNature(nullptr) {}
     vdtEquation(const vdtEquation &) = delete;
     vdtEquation &operator=(const vdtEquation &) = delete;
     ~vdtEquation();
@@ -69,13 +79,26 @@ public:
     short mMxLink();
     short mUpdateEq(TRANS_PARAM_BIM *inBim);
     short mMxBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib);
+    /* The row of a contribution that did not run at this load: its target is 0. */
+    short mMxBimNone(TRANS_PARAM_BIM *inBim) { return mLoadRow(inBim, nullptr, 0.0, 0.0); }
 
 protected:
     /* The cell of the quantity's solution variable in this row; null when it has none. */
     double *mCellOf(const vdtNature *inQty) const;
-    /* The row's residual grows by the quantity's value times the sign and its cell by the
-       sign. */
+    /* The row's residual grows by the quantity's value times the sign and, when the load
+       builds the matrix, its cell by the sign. */
     void mStamp(TRANS_PARAM_BIM *inBim, const vdtNature *inQty, double inSign);
+    /* The row of: linear quantities - ((scale + j imaginary scale) * f(x) + offset), f
+       differentiated numerically over the listed numerical quantities; f is not called with
+       zero scales. */
+    short mLoadRow(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib, double inScale,
+                   double inOffset, double inImaginaryScale = 0.0);
+    /* f at the solution of the vector; the quantities then read the load's solution again. */
+    double mValueAt(TRANS_PARAM_BIM *inBim, const double *inVector, vdtContribFunction inContrib);
+    short mLoadDerivative(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand,
+                          const vdtNature *inQty);
+    short mLoadIntegral(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand,
+                        const vdtNature *inQty, double inInitial, bool inAssert);
 };
 
 /* An equation whose row belongs to one quantity: n = 0. */
@@ -136,15 +159,42 @@ public:
     short mDispatch();
 };
 
-/* The node data of the discipline templates and the net's name. */
+/* A net of a discipline: its potential, and the row of its Kirchhoff current law, in which the
+   flows that leave the net through its branches are summed. A net bound to a netlist node takes
+   that node's unknown and row; a reference net takes the ground; any other net is an unknown of
+   its own, with a row of its own when its discipline has a flow (a signal-flow net's potential
+   is what its contributions make it). Node data: the unknown, the row, and 1 once bound. */
 class VLOGRT_EXPORT vdtDiscipline {
 public:
     long mNodeData[3];
     char mName[256];
+    vdtNature mPotential;
+    vdtAcrossEq mKcl;
 
     vdtDiscipline() : mNodeData{0, -1, 0}, mName{} {}
+    /* A copy is bound where the original is; the flows stay with the net that lists them. */
+    vdtDiscipline(const vdtDiscipline &inOther) : vdtDiscipline() { *this = inOther; }
+    vdtDiscipline &operator=(const vdtDiscipline &inOther);
     const char *mGetName() const { return mName; }
     void mSetName(const char *inName);
+    /* Binds the net under the name: a foreign port to the netlist node of that name, a ground
+       to the reference node, anything else to an unknown and a row of its own. */
+    bool mBind(vprModule *inModule, const char *inName, short inKind, short inGround,
+               const char *inNature, const char *inUnits, double inAbsTol, bool inFlows);
+    /* A net's value is its potential's unknown, which the solver starts. */
+    short mInitialize(double *) { return 1; }
+    /* A flow that leaves the net (sign 1) or enters it (sign 0); a flow already listed under
+       the same unknown is the same branch's. */
+    void mAddFlow(vdtNature *inFlow, short inSign);
+    short mMxLink() {
+        if (!mHasCurrentLaw())
+            return 1;
+        short linked = mKcl.mMxLink();
+        mNodeData[1] = mKcl.mRow;
+        return linked;
+    }
+    short mMxBim(TRANS_PARAM_BIM *inBim) { return mHasCurrentLaw() ? mKcl.mMxBim(inBim) : 1; }
+    bool mHasCurrentLaw() const { return mKcl.mRow >= 0 || mKcl.mRowName != nullptr; }
 };
 
 class VLOGRT_EXPORT vdtBranch {
@@ -161,21 +211,143 @@ public:
 template <class P> class vdtSigFlowDisc : public vdtDiscipline {
 public:
     typedef P tPotential;
+    bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
+        return mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol, false);
+    }
 };
 
 template <class P, class F> class vdtConservDisc : public vdtSigFlowDisc<P> {
 public:
     typedef F tFlow;
+    bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
+        return this->mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol,
+                           true);
+    }
 };
 
+/* Names the equation's row under the instance's name (a second name for a contribution inside
+   an if, shared by both branches), with the tolerance of the nature; the row is taken at the
+   first matrix link. */
+VLOGRT_EXPORT bool vbtInstantiateEquation(vprModule *inModule, vdtEquation *ioEquation,
+                                          const char *inName, const char *inSecond,
+                                          const char *inNature);
+
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtEquation *ioEquation, const char *inName, N *) {
+    return vbtInstantiateEquation(inModule, ioEquation, inName, nullptr, N::mNatName);
+}
+
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtEquation *ioEquation, const char *inName,
+                    const char *inSecond, N *) {
+    return vbtInstantiateEquation(inModule, ioEquation, inName, inSecond, N::mNatName);
+}
+
+/* The across equation of a potential between two nets, or from a net to the reference:
+   q - V(a) + V(b) = 0. */
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtAcrossEq *ioEquation, const char *inName, N *inQty,
+                    vdtDiscipline *inLeft, vdtDiscipline *inRight = nullptr) {
+    ioEquation->mAddQty(inQty, 1);
+    ioEquation->mAddQty(&inLeft->mPotential, 0);
+    if (inRight != nullptr)
+        ioEquation->mAddQty(&inRight->mPotential, 1);
+    return vbtInstantiateEquation(inModule, ioEquation, inName, nullptr, N::mNatName);
+}
+
+/* The flow leaves the net (sign 1) or enters it (sign 0). */
+inline void vdtAddContribQty(vdtDiscipline *ioNet, vdtNature *inFlow, short inSign) {
+    ioNet->mAddFlow(inFlow, inSign);
+}
+
+/* A named branch between two nets, or from a net to the reference: its potential is tied to
+   the nets' by its across equation; its flow is an unknown of the nets' current laws only once
+   a contribution targets the branch, since a branch nothing drives carries no flow. */
 template <class P> class vdtSigFlowBranch : public vdtBranch {
 public:
     P mAcrossQty;
+    vdtAcrossEq mAcrossEq;
+    vdtDiscipline *mNets[2] = {nullptr, nullptr};
+
+    bool mInstantiate(vprModule *inModule, const char *inName, vdtDiscipline *inLeft,
+                      vdtDiscipline *inRight = nullptr) {
+        mSetName(inName);
+        mNets[0] = inLeft;
+        mNets[1] = inRight;
+        if (!mAcrossQty.mInstantiate(inModule, nullptr, this))
+            return false;
+        char theName[300];
+        snprintf(theName, sizeof theName, "AcEq_%s", inName);
+        return vdtInstantiate(inModule, &mAcrossEq, theName, &mAcrossQty, inLeft, inRight);
+    }
+    bool mCarryFlow(vprModule *) { return true; }
+    short mMxLink() { return mAcrossEq.mMxLink(); }
+    short mMxBim(TRANS_PARAM_BIM *inBim) { return mAcrossEq.mMxBim(inBim); }
 };
 
 template <class P, class F> class vdtConservBranch : public vdtSigFlowBranch<P> {
 public:
     F mThroughQty;
+
+    bool mCarryFlow(vprModule *inModule) {
+        if (mThroughQty.mIndex >= 0)
+            return true;
+        if (!mThroughQty.mInstantiate(inModule, nullptr, this))
+            return false;
+        vdtAddContribQty(this->mNets[0], &mThroughQty, 1);
+        if (this->mNets[1] != nullptr)
+            vdtAddContribQty(this->mNets[1], &mThroughQty, 0);
+        return true;
+    }
+};
+
+/* The equation of an analog operator's own quantity q, which enters it linearly. */
+template <class N> class vdtOperatorEq : public vdtEquation {
+public:
+    N *mQty = nullptr;
+
+protected:
+    bool mInstantiateOperator(vprModule *inModule, const char *inName, N *ioQty) {
+        mQty = ioQty;
+        mAddQty(ioQty, 1);
+        return vbtInstantiateEquation(inModule, this, inName, nullptr, N::mNatName);
+    }
+};
+
+/* ddt(x): the quantity q is the time derivative of the operand x, by the kernel's integration
+   method: q = (x - x_react) / h' (less the last derivative under the trapezoidal rule), and 0
+   outside the time domain. */
+template <class N> class vdtDdtEq : public vdtOperatorEq<N> {
+public:
+    using vdtOperatorEq<N>::mQty;
+    bool mInstantiateDdt(vprModule *inModule, const char *inName, N *ioQty) {
+        return this->mInstantiateOperator(inModule, inName, ioQty);
+    }
+    short mDdtLink() { return this->mMxLink(); }
+    short mDdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
+        return this->mLoadDerivative(inBim, inOperand, mQty);
+    }
+};
+/* idt(x, ic, assert): the quantity q integrates the operand, q = q_react + h' x (plus the last
+   operand under the trapezoidal rule); it is the initial condition outside the time domain and
+   while the assertion holds. */
+template <class N> class vdtIdtEq : public vdtOperatorEq<N> {
+public:
+    using vdtOperatorEq<N>::mQty;
+    bool mInstantiateIdt(vprModule *inModule, const char *inName, N *ioQty) {
+        return this->mInstantiateOperator(inModule, inName, ioQty);
+    }
+    short mIdtLink() { return this->mMxLink(); }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
+        return this->mLoadIntegral(inBim, inOperand, mQty, 0.0, false);
+    }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial) {
+        return this->mLoadIntegral(inBim, inOperand, mQty, inInitial, false);
+    }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial,
+                  const vdtInteger &inAssert) {
+        return this->mLoadIntegral(inBim, inOperand, mQty, inInitial, inAssert.mValue != 0);
+    }
 };
 
 #endif

@@ -20,6 +20,7 @@ struct AnalogRow {
         : mVt(std::move(inVt)), mResidual(mVt.size(), 0.0), mCells(mVt.size(), 0.0) {
         mBim.vt = mVt.data();
         mBim.ires = mResidual.data();
+        mBim.mLoadMatrix = 1;
     }
     // Points the equation's cells at this row's, as a matrix link would.
     void mLink(vdtEquation &ioEq) {
@@ -88,24 +89,25 @@ TEST(AnalogEquation, NumericalContributionLoadsItsDerivativeAndResidual) {
     EXPECT_EQ(eq.mMxBim(&row.mBim, nullptr), 0);
 }
 
-TEST(AnalogEquation, LinearQuantityIsStampedOnlyIntoAnEmptyCell) {
+TEST(AnalogEquation, LoadWithoutTheMatrixWritesTheResidualOnly) {
     vdtNature x = quantity(1, &gTolerance);
-    gX = &x;
-    AnalogRow row({0.0, 0.25});
-    vdtEquation eq;
-    eq.mRow = 0;
-    eq.mAddQty(&x, 1);
-    row.mLink(eq);
-    row.mCells[1] = 3.0;
-    eq.mMxBim(&row.mBim, twiceX);
-    EXPECT_DOUBLE_EQ(row.mCells[1], 3.0);
-    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5);
-
-    row.mCells[1] = 0.0;
-    row.mResidual[0] = 0.0;
-    eq.mMxBim(&row.mBim, twiceX);
-    EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
-    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5 + 0.25);
+    vdtNature y = quantity(2, &gTolerance);
+    gX = &y;
+    for (int16_t matrix : {1, 0}) {
+        AnalogRow row({0.0, 0.25, 1.0});
+        row.mBim.mLoadMatrix = matrix;
+        vdtEquation eq;
+        eq.mRow = 0;
+        eq.mAddQty(&x, 1);
+        eq.mAddQty(&y, 0);
+        row.mLink(eq);
+        // The factored matrix of a load that keeps it holds values that are not the row's.
+        row.mCells[1] = 3.0;
+        eq.mMxBim(&row.mBim, twiceX);
+        EXPECT_DOUBLE_EQ(row.mResidual[0], 0.25 - 2.0) << "matrix " << matrix;
+        EXPECT_DOUBLE_EQ(row.mCells[1], matrix ? 4.0 : 3.0);
+        EXPECT_NEAR(row.mCells[2], matrix ? -2.0 : 0.0, 1.0e-6);
+    }
 }
 
 TEST(AnalogEquation, LinearStampsAddAndSubtractByTheSign) {
@@ -147,6 +149,112 @@ TEST(AnalogEquation, LinearStampsAddAndSubtractByTheSign) {
     EXPECT_DOUBLE_EQ(across.mResidual[2], 2.0 - 7.0);
     EXPECT_DOUBLE_EQ(across.mCells[1], 1.0);
     EXPECT_DOUBLE_EQ(across.mCells[2], -1.0);
+}
+
+// The rows of ddt(2x) and idt(2x) with the operator's quantity q (unknown 0) and x (unknown 1):
+// q - ((2x - 2x_react) / h' - q_last) and q - (q_react + h' (2x + 2x_last)), the last terms
+// only under the trapezoidal rule, and q - 0 or q - ic outside the time domain.
+TEST(AnalogOperators, DerivativeAndIntegralRowsFollowTheIntegrationMethod) {
+    enum { DDT, IDT };
+    const struct {
+        int mKind;
+        int16_t mTimeDomain;
+        int16_t mMethod;
+        bool mAssert;
+        double mResidual;
+        double mCellX;
+    } cases[] = {
+        {DDT, 1, METHOD_TRAP, false, 0.5 - ((6.0 - 2.0) / 0.5 - 0.1), -4.0},
+        {DDT, 1, METHOD_BACKWARD_EULER, false, 0.5 - (6.0 - 2.0) / 0.5, -4.0},
+        {DDT, 0, METHOD_TRAP, false, 0.5, 0.0},
+        {IDT, 1, METHOD_TRAP, false, 0.5 - (0.25 + 0.5 * (6.0 + 4.0)), -1.0},
+        {IDT, 1, METHOD_BACKWARD_EULER, false, 0.5 - (0.25 + 0.5 * 6.0), -1.0},
+        {IDT, 0, METHOD_TRAP, false, 0.5 - 0.7, 0.0},
+        {IDT, 1, METHOD_TRAP, true, 0.5 - 0.7, 0.0},
+    };
+    for (const auto &c : cases) {
+        vdtNature q = quantity(0, &gTolerance);
+        vdtNature x = quantity(1, &gTolerance);
+        gX = &x;
+        AnalogRow row({0.5, 3.0});
+        std::vector<double> react = {0.25, 1.0};
+        std::vector<double> last = {0.1, 2.0};
+        row.mBim.vt_react = react.data();
+        row.mBim.vtm1 = last.data();
+        row.mBim.h_prime = 0.5;
+        row.mBim.mTimeDomain = c.mTimeDomain;
+        row.mBim.method = c.mMethod;
+        vdtDdtEq<vdtNature> ddt;
+        vdtIdtEq<vdtNature> idt;
+        vdtEquation &eq = c.mKind == DDT ? static_cast<vdtEquation &>(ddt) : idt;
+        ddt.mQty = &q;
+        idt.mQty = &q;
+        eq.mRow = 0;
+        eq.mAddQty(&q, 1);
+        eq.mAddQty(&x, 0);
+        row.mLink(eq);
+        short done = c.mKind == DDT ? ddt.mDdtBim(&row.mBim, twiceX)
+                                    : idt.mIdtBim(&row.mBim, twiceX, 0.7, vdtInteger(c.mAssert));
+        EXPECT_EQ(done, 1);
+        std::string label = std::string(c.mKind == DDT ? "ddt" : "idt") + " method " +
+                            std::to_string(c.mMethod) + " time " + std::to_string(c.mTimeDomain);
+        EXPECT_NEAR(row.mResidual[0], c.mResidual, 1.0e-9) << label;
+        EXPECT_DOUBLE_EQ(row.mCells[0], 1.0) << label;
+        EXPECT_NEAR(row.mCells[1], c.mCellX, 1.0e-6) << label;
+        EXPECT_DOUBLE_EQ(x.mValue, 3.0) << label << ": the load's solution is read again";
+    }
+}
+
+// A small-signal load writes the complex matrix only: ddt(2x) is j w 2x, idt(2x) is 2x / (j w).
+TEST(AnalogOperators, FrequencyDomainRowsWriteTheMatrixOnly) {
+    for (bool derivative : {true, false}) {
+        vdtNature q = quantity(0, &gTolerance);
+        vdtNature x = quantity(1, &gTolerance);
+        gX = &x;
+        std::vector<double> vt = {0.5, 3.0};
+        std::vector<double> residual = {0.25, 0.0};
+        double cells[2][2] = {};
+        TRANS_PARAM_BIM bim{};
+        bim.vt = vt.data();
+        bim.ires = residual.data();
+        bim.mAnalysis = ANALYSIS_AC;
+        bim.omega = 4.0;
+        vdtDdtEq<vdtNature> ddt;
+        vdtIdtEq<vdtNature> idt;
+        vdtEquation &eq = derivative ? static_cast<vdtEquation &>(ddt) : idt;
+        ddt.mQty = &q;
+        idt.mQty = &q;
+        eq.mRow = 0;
+        eq.mAddQty(&q, 1);
+        eq.mAddQty(&x, 0);
+        eq.mAllocMxPtrList();
+        eq.mMxPtrList[0] = cells[0];
+        eq.mMxPtrList[1] = cells[1];
+        EXPECT_EQ(derivative ? ddt.mDdtBim(&bim, twiceX) : idt.mIdtBim(&bim, twiceX, 0.7), 1);
+        EXPECT_DOUBLE_EQ(residual[0], 0.25) << "the excitation stays";
+        EXPECT_DOUBLE_EQ(cells[0][0], 1.0);
+        EXPECT_NEAR(cells[1][0], 0.0, 1.0e-12);
+        EXPECT_NEAR(cells[1][1], derivative ? -2.0 * 4.0 : 2.0 / 4.0, 1.0e-6);
+    }
+}
+
+// A net's current law sums the flows that leave it less those that enter it, each branch once.
+TEST(AnalogNets, FlowsOfANetAreListedOncePerUnknown) {
+    vdtDiscipline net;
+    net.mKcl.mRow = 0;
+    vdtNature leaving = quantity(1, &gTolerance);
+    vdtNature entering = quantity(2, &gTolerance);
+    vdtNature sameBranch = quantity(1, &gTolerance);
+    vdtAddContribQty(&net, &leaving, 1);
+    vdtAddContribQty(&net, &entering, 0);
+    vdtAddContribQty(&net, &sameBranch, 1);
+    EXPECT_EQ(net.mKcl.mQtyCount, 2);
+    AnalogRow row({0.0, 2.0, 0.5});
+    row.mLink(net.mKcl);
+    EXPECT_EQ(net.mMxBim(&row.mBim), 1);
+    EXPECT_DOUBLE_EQ(row.mResidual[0], 2.0 - 0.5);
+    EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
+    EXPECT_DOUBLE_EQ(row.mCells[2], -1.0);
 }
 
 TEST(AnalogCross, CrossingWithinTolerancesIsAcceptedElseTheStepIsReduced) {

@@ -194,6 +194,10 @@ std::vector<T_DcElement> deviceDcElements() {
             device->mMixedNode <= gCircuit.mNodeCount)
             modules[device->mMixedNode] += 2;
     }
+    // A node bound to a net of a compiled unit's discipline is one of the unit's equations.
+    for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
+        if ((nametable_GetRecord(&gCircuit.mAnalogNodes, node)->mNameFlags & NODE_DISCIPLINE) != 0)
+            modules[node] += 2;
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
         if (modules[node] > 0)
             elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});
@@ -202,11 +206,15 @@ std::vector<T_DcElement> deviceDcElements() {
 
 } // namespace
 
-// STANDIN: quantities are counted once they exist.
+// The quantities of compiled units are unknowns of their own equations, not nodes that need a
+// path to ground.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {
-        const char *name = nametable_GetRecord(&gCircuit.mAnalogNodes, node)->mName;
+        const T_AnalogNode *record = nametable_GetRecord(&gCircuit.mAnalogNodes, node);
+        if ((record->mConnection & (NODE_UNIT_QUANTITY | NODE_AMS_QUANTITY)) != 0)
+            continue;
+        const char *name = record->mName;
         T_ForcedValue *path = dcpath_Append();
         if (path != nullptr) {
             path->mUnknown = node;

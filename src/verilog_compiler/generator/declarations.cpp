@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/evaluation.h"
 #include "verilog_compiler/tree/sizing.h"
@@ -400,13 +401,7 @@ void VERILOG_WritePortMembers(VERILOG_GenerationContext &ioContext, const char *
     FILE *h = ioContext.mHppFile;
     FILE *c = ioContext.mCppFile;
     const char *cls = ioContext.mClassName;
-    if (inBinding->link() != nullptr) {
-        // STANDIN: a port of a net discipline is a net of the analog solver: it waits for the
-        // analog elaboration and stamping of nets, branches and contributions.
-        VERILOG_NotSupported(inBinding->getDeclaration());
-    }
-    std::string type =
-        declarations_TypeText(ioContext, inBinding->typeCode(), inRange, nullptr, true);
+    std::string type = VERILOG_PortType(ioContext, inBinding, inRange);
     const char *t = type.c_str();
     fprintf(c, "%s* c%s::smPo%s = NULL;\n", t, cls, inName);
     fprintf(c, "short c%s::smPoF_%s = PORT_FLAG_NONE;\n", cls, inName);
@@ -419,6 +414,23 @@ void VERILOG_WritePortMembers(VERILOG_GenerationContext &ioContext, const char *
     fprintf(h, inRange != nullptr ? "%s mPo%s;\n" : "%s &mPo%s;\n", t, inName);
     fprintf(h, "short mPoF_%s;\nshort mPoT_%s;\nlong mPoE_%s;\nT_Z3AVDispatcher *mPo%s_DiS;\n",
             inName, inName, inName, inName);
+}
+
+std::string VERILOG_PortType(VERILOG_GenerationContext &ioContext, V2K_Binding *inBinding,
+                             V2K_Object *inRange) {
+    if (inBinding->link() == nullptr)
+        return declarations_TypeText(ioContext, inBinding->typeCode(), inRange, nullptr, true);
+    // A port of a discipline is a net of the analog solver, of the discipline's class.
+    V2K_Discipline *discipline = VERILOG_DisciplineOf(inBinding);
+    if (discipline == nullptr || VERILOG_PotentialClass(discipline) == nullptr)
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inBinding->getDeclaration(),
+            "ports of a discipline without a potential nature are not yet supported\n");
+    if (inRange != nullptr || inBinding->getDimensions() != nullptr)
+        VERILOG_Fail<VERILOG_Unsupported>(inBinding->getDeclaration(),
+                                          "vectors and arrays of analog nets are not yet "
+                                          "supported\n");
+    return discipline->getGeneratedName();
 }
 
 VERILOG_Scope VERILOG_ScopeOfDeclaration(const V2K_Object *inDeclaration) {

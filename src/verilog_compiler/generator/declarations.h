@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 class V2K_Assign;
 class V2K_Binding;
@@ -39,6 +40,11 @@ V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclar
 // the binding it declares (null when it has none).
 void VERILOG_EachParameter(V2K_Declaration &ioDecl,
                            const std::function<void(V2K_Assign &, V2K_Binding *)> &inEach);
+
+// The class of a port: its signal type, or a discipline's class for a port of a discipline
+// (which stops the build for a vector or a discipline without a potential).
+std::string VERILOG_PortType(VERILOG_GenerationContext &ioContext, V2K_Binding *inBinding,
+                             V2K_Object *inRange);
 
 // The header members and the implementation's statics of one module port, named by its
 // generated name: the statics the port switches fill, the port object (a reference for a scalar

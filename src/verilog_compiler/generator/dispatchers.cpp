@@ -138,9 +138,6 @@ void dispatchers_AnalogBlock(VERILOG_GenerationContext &ioContext, V2K_Node *inB
     }
 }
 
-// Above, cross, initial_step, final_step and timer, as the tree codes them.
-enum { kAnalogCross = 122, kAnalogInitialStep = 123 };
-
 void dispatchers_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
     if (inNode == nullptr)
         return;
@@ -288,9 +285,9 @@ void dispatchers_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) 
         return;
     case V2K_ANALOG_EVENT_EXPR: {
         int event = static_cast<V2K_AnalogEventExpr *>(inNode)->getEventCode();
-        if (event == kAnalogCross)
+        if (event == V2K_KW_CROSS)
             ioContext.mAnalogEvents.push_back(inNode);
-        else if (event != kAnalogInitialStep)
+        else if (event != V2K_KW_INITIAL_STEP)
             VERILOG_Fail<VERILOG_Unsupported>(inNode,
                                               "not yet supported analog event expression\n");
         return;

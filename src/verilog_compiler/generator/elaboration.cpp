@@ -5,6 +5,7 @@
 // signal exists before anything drives or connects it.
 #include <string>
 
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/tree.h"
@@ -263,8 +264,6 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
             break;
         case V2K_NET_DISCIPLINE_DECL:
         case V2K_BRANCH_DECL:
-            item->emitElaborate(ioContext);
-            break;
         case V2K_INPUT_DECL:
         case V2K_OUTPUT_DECL:
         case V2K_INOUT_DECL:
@@ -286,6 +285,9 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
             elaboration_BadNode(item, __LINE__);
         }
     }
+    // The nets of a discipline are bound before the instances below take them as ports.
+    if (ioContext.mAms)
+        VERILOG_AnalogNetItems(ioContext, this, ANALOG_ELABORATE);
     for (size_t i = 0; i < childCount(); i++) {
         V2K_Object *item = child(i);
         if (item == nullptr)
@@ -299,14 +301,15 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
         case V2K_GATE_INSTANTIATION:
             item->emitElaborate(ioContext);
             break;
-        case V2K_ANALOG_BLOCK:
-            ioContext.mInAnalogEvent = 1;
-            item->emitElaborate(ioContext);
-            ioContext.mInAnalogEvent = 0;
-            break;
         default:
-            // Processes are bound through their dispatchers and their first call.
+            // Processes are bound through their dispatchers and their first call; analog
+            // items below.
             break;
         }
+    }
+    // The analog blocks name the quantities of nets bound above.
+    if (ioContext.mAms) {
+        VERILOG_AnalogBlockItems(ioContext, this, ANALOG_ELABORATE);
+        VERILOG_AnalogEvents(ioContext, ANALOG_ELABORATE);
     }
 }

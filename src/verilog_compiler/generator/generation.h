@@ -95,6 +95,16 @@ public:
     unsigned char mInFork = 0;
     // The analog block or an analog event's expression is being written.
     unsigned char mInAnalogEvent = 0;
+    // The member of the equation whose quantities the analog elaboration lists, empty outside
+    // one; the kind the next listed quantity takes (2 for a contribution's target, else 0);
+    // set while a condition or an assigned value is elaborated, whose quantities join no
+    // equation.
+    std::string mEquationName;
+    int mContribKind = 0;
+    unsigned char mInEventElaborate = 0;
+    // Analog code under an if or an event control is being loaded: the quantities' own
+    // equations were loaded before the condition, since they hold whatever the condition.
+    unsigned char mInAnalogCondition = 0;
     // Part selects print as signals over the selected bits (connections of instances).
     unsigned char mSignalForm = 0;
 

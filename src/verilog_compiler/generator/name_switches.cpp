@@ -269,12 +269,12 @@ void switches_SetGeneric(VERILOG_GenerationContext &ioContext,
 }
 
 std::string switches_SignalType(VERILOG_GenerationContext &ioContext, const switches_Port &inPort) {
-    std::string type;
-    std::string *saved = ioContext.mCapture;
-    ioContext.mCapture = &type;
-    VERILOG_WriteDeclaredType(ioContext, inPort.mBinding->typeCode(), inPort.mRange, nullptr, true);
-    ioContext.mCapture = saved;
-    return type;
+    return VERILOG_PortType(ioContext, inPort.mBinding, inPort.mRange);
+}
+
+// A port of a discipline: a net of the analog solver, bound by the name of its netlist node.
+bool switches_IsAnalog(const switches_Port &inPort) {
+    return inPort.mBinding->link() != nullptr;
 }
 
 void switches_SetPort(VERILOG_GenerationContext &ioContext,
@@ -291,6 +291,19 @@ void switches_SetPort(VERILOG_GenerationContext &ioContext,
                   unit, unit);
     for (const switches_Port &port : inPorts) {
         const char *n = port.mName;
+        if (switches_IsAnalog(port)) {
+            PrintfContext(ioContext,
+                          "if ((inName != NULL) && (stricmp(\"%s\", inName) == 0)) {\n"
+                          "c%s::smPoF_%s = inFlags;\nc%s::smPoA_%s = inActualName;\n"
+                          "c%s::smPoT_%s = inLang;\n",
+                          VERILOG_EscapeText(port.mBinding->name(), true), cls, n, cls, n, cls, n);
+            PrintfContext(ioContext,
+                          "if (!(inFlags & PORT_FLAG_FOREIGN)) {\n"
+                          "c%s::smPo%s = static_cast<%s* >(inValue);\n}\n"
+                          "return true;\n}\n",
+                          cls, n, switches_SignalType(ioContext, port).c_str());
+            continue;
+        }
         PrintfContext(ioContext,
                       "if ((inName != NULL) && (stricmp(\"%s\", inName) == 0)) {\n"
                       "c%s::smPoF_%s = inFlags;\nswitch (c%s::smPoF_%s) {\n"
@@ -375,8 +388,11 @@ void switches_Unmapped(VERILOG_GenerationContext &ioContext,
                       "c%s::smPo%s = new %s",
                       cls, n, cls, n, cls, n, type.c_str(), unit, cls, n, cls, n, cls, n, cls, n,
                       type.c_str());
-        VERILOG_WriteSignalArguments(ioContext, port.mBinding->typeCode(),
-                                     port.mBinding->isSigned(), port.mRange, nullptr, true);
+        if (switches_IsAnalog(port))
+            PrintfContext(ioContext, "()");
+        else
+            VERILOG_WriteSignalArguments(ioContext, port.mBinding->typeCode(),
+                                         port.mBinding->isSigned(), port.mRange, nullptr, true);
         PrintfContext(ioContext, ";\n}\n}\n");
     }
     for (const switches_Parameter &p : inParameters) {
@@ -395,6 +411,19 @@ void switches_Unmapped(VERILOG_GenerationContext &ioContext,
         const char *n = port.mName;
         const char *kernelName =
             ioContext.mIp ? n : VERILOG_EscapeText(port.mBinding->name(), true);
+        if (switches_IsAnalog(port)) {
+            // A foreign actual is the netlist node; an open port is a net of the instance.
+            PrintfContext(ioContext,
+                          "if (!(c%s::smPoF_%s & PORT_FLAG_MAPPED)) {\n"
+                          "if (c%s::smPoF_%s & PORT_FLAG_FOREIGN) {\n"
+                          "if (!theInstance->mPo%s.mInstantiate(theInstance, c%s::smPoA_%s, "
+                          "Z3AV_PortForeign, 0)) return false;\n} else {\n"
+                          "if (!theInstance->mPo%s.mInstantiate(theInstance, \"%s\", Z3AV_Port, "
+                          "0)) return false;\n}\n}\n",
+                          cls, n, cls, n, n, cls, n, n,
+                          VERILOG_EscapeText(port.mBinding->name(), true));
+            continue;
+        }
         PrintfContext(
             ioContext,
             "if (!(c%s::smPoF_%s & PORT_FLAG_MAPPED)) {\n"

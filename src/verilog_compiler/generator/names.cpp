@@ -1,6 +1,7 @@
 // Generated identifiers: the naming pass gives every declared object, process, block and
 // instance of a unit a prefix and the unit's running counter, so that generated C++ names are
 // short and unique; and the writers of class names, qualifiers and access paths built from them.
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 
@@ -201,12 +202,18 @@ void names_Concatenation(VERILOG_GenerationContext &ioContext, V2K_Node *inNode)
 
 // ddt and idt get members of their own; the other analog operators do not.
 bool names_IsDerivativeOrIntegral(int inFunctionCode) {
-    size_t count = 0;
-    const V2K_AmsFunction *functions = V2K_AmsFunctions(&count);
-    for (size_t i = 0; i < count; i++)
-        if (functions[i].mFunction == inFunctionCode)
-            return strcmp(functions[i].mText, "ddt") == 0 || strcmp(functions[i].mText, "idt") == 0;
-    return false;
+    const char *name = VERILOG_AnalogOperatorName(inFunctionCode);
+    return strcmp(name, "ddt") == 0 || strcmp(name, "idt") == 0;
+}
+
+void names_AccessCalls(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
+    if (VERILOG_IsAccessCall(inNode)) {
+        inNode->assignNames(ioContext);
+        return;
+    }
+    if (V2K_Node *node = V2K_AsNode(inNode))
+        for (size_t i = 0; i < node->childCount(); i++)
+            names_AccessCalls(ioContext, node->child(i));
 }
 
 void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallBase *inCall) {
@@ -217,14 +224,14 @@ void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallB
 
 void names_AnalogEvent(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExpr *inEvent) {
     switch (inEvent->getEventCode()) {
-    case V2K_TOKEN_CROSS: {
+    case V2K_KW_CROSS: {
         inEvent->setGeneratedName(names_New(ioContext, "AEE"));
         V2K_Node *arguments = V2K_AsNode(inEvent->secondMember());
         for (size_t i = 0; arguments != nullptr && i < arguments->childCount(); i++)
             names_Visit(ioContext, arguments->child(i));
         break;
     }
-    case V2K_TOKEN_INITIAL_STEP:
+    case V2K_KW_INITIAL_STEP:
         break;
     default:
         VERILOG_Fail<VERILOG_Unsupported>(inEvent, "not yet supported analog event expression\n");
@@ -478,6 +485,8 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
     case V2K_SYS_TASK_CALL:
         if (strcmp(static_cast<V2K_SysTaskCall *>(this)->getCalledName(), "$stop") == 0)
             names_Give<V2K_SysTaskCall>(ioContext, this, "stop");
+        // The access calls a task reads have members of their own.
+        names_AccessCalls(ioContext, childOrNull(2));
         break;
     case V2K_INSTANTIATION:
         names_Bind(ioContext, static_cast<V2K_InstantiationBase *>(this)->getInstanceBinding(),

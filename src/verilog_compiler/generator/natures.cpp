@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/unit_frame.h"
 #include "verilog_compiler/tree/sizing.h"
@@ -69,15 +70,6 @@ void natures_WriteBuiltin(VERILOG_GenerationContext &ioContext, const char *inNa
     natures_WriteNamedInstantiate(ioContext.mHppFile);
     fprintf(ioContext.mHppFile, "const char *mGetNatName() const { return mNatName;}\n};\n");
     natures_WriteStatics(ioContext.mCppFile, inName, inName, inAbsTol, "F", "SI");
-}
-
-const char *natures_ClassOf(V2K_Binding *inNature) {
-    if (inNature == nullptr)
-        return nullptr;
-    if (V2K_Object *declaration = inNature->getDeclaration())
-        if (const char *name = declaration->getGeneratedName())
-            return name;
-    return inNature->getGeneratedName();
 }
 
 // The value of a constant expression as a real, else the default.
@@ -147,8 +139,8 @@ void V2K_Nature::declare(VERILOG_GenerationContext &ioContext) {
 
 void V2K_Discipline::declare(VERILOG_GenerationContext &ioContext) {
     const char *cls = getGeneratedName();
-    const char *potential = natures_ClassOf(getPotentialNature());
-    const char *flow = natures_ClassOf(getFlowNature());
+    const char *potential = VERILOG_PotentialClass(this);
+    const char *flow = VERILOG_FlowClass(this);
     FILE *h = ioContext.mHppFile;
     if (potential != nullptr && flow != nullptr)
         fprintf(h, "class %s : public vdtConservDisc<%s, %s >\n", cls, potential, flow);

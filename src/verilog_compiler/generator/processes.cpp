@@ -9,6 +9,7 @@
 #include <string>
 
 #include "verilog_compiler/front_end/strings.h"
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/process_members.h"
@@ -500,6 +501,16 @@ void VERILOG_WriteProcessHead(VERILOG_GenerationContext &ioContext, V2K_Object *
 }
 
 void V2K_FunctionCall::emitExpression(VERILOG_GenerationContext &ioContext) {
+    if (VERILOG_IsAccessCall(this)) {
+        analog_Access access = VERILOG_ReadAccess(this);
+        if (access.mFirst.mBranch)
+            PrintfContext(ioContext, access.mPotential ? " m%s.mAcrossQty" : " m%s.mThroughQty",
+                          access.mFirst.mMember.c_str());
+        else
+            PrintfContext(ioContext, access.mPotential ? " mAcQty%s" : " mThQty%s",
+                          access.mSuffix.c_str());
+        return;
+    }
     V2K_Binding *binding = getNameBinding();
     if (binding == nullptr || binding->getDeclaration() == nullptr) {
         std::string text = std::string("function '") + getCalledName() + "' is not declared\n";

@@ -2,6 +2,7 @@
 // C++ over the run time's signals. Statements that wait record a resume label and return to the
 // kernel; else-branches and case items stand outside braces that a resume would have to enter,
 // so that every label stays reachable by the jump that resumes a function.
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
@@ -379,6 +380,8 @@ void statements_Wait(VERILOG_GenerationContext &ioContext, V2K_Node *inWait) {
 
 void VERILOG_WriteArm(VERILOG_GenerationContext &ioContext, V2K_Node *inControl, bool inArm) {
     if (ioContext.mInConcurrentTask) {
+        if (inControl->kind() == V2K_EVENT_CONTROL)
+            VERILOG_WriteAnalogArm(ioContext, inControl, inArm);
         // A task object registers itself on the dispatchers of the signals while it waits.
         ioContext.mDispatcherAdd = inArm ? 1 : 0;
         VERILOG_WriteDynamicDispatchers(ioContext, inControl);
@@ -387,6 +390,8 @@ void VERILOG_WriteArm(VERILOG_GenerationContext &ioContext, V2K_Node *inControl,
     }
     PrintfContext(ioContext, inArm ? "mPrF_%s = true;\n" : "mPrF_%s = false;\n",
                   inControl->getGeneratedName());
+    if (inControl->kind() == V2K_EVENT_CONTROL)
+        VERILOG_WriteAnalogArm(ioContext, inControl, inArm);
 }
 
 void VERILOG_WriteEventWait(VERILOG_GenerationContext &ioContext, V2K_Node *inControl) {

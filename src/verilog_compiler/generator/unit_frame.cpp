@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/process_members.h"
@@ -63,6 +64,14 @@ bool frame_UsesDefaultTimeScale(const VERILOG_GenerationContext &inContext,
     return inModule.timescale() == nullptr && inContext.mDefaultTimeScale != nullptr;
 }
 
+// A run-time error of the analog side is reported for the unit and fails the call.
+void frame_CatchAnalog(VERILOG_GenerationContext &ioContext, const char *inEntry) {
+    PrintfContext(ioContext,
+                  "} catch (...) {\nreturn vbtReportException(\"%s\", \"%s\");\n}\n"
+                  "return theOk;\n}\n",
+                  VERILOG_EscapeText(ioContext.mUnitName.c_str()), inEntry);
+}
+
 } // namespace
 
 void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Module &ioModule) {
@@ -96,20 +105,25 @@ void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Modu
     ioModule.emitInitialize(ioContext);
     PrintfContext(ioContext, "return ok;\n}\n");
 
+    // The monitored expressions of the cross events are stamped before the module's own.
     PrintfContext(ioContext,
                   "short c%s::mAmsLink(long inStamp, int32_t *ioExpRow)\n{\n"
-                  "short theOk = true;\n",
+                  "short theOk = true;\ntry {\n",
                   cls);
-    if (ioContext.mAms)
+    if (ioContext.mAms) {
+        VERILOG_AnalogEvents(ioContext, ANALOG_LINK);
         ioModule.emitAmsLink(ioContext);
-    PrintfContext(ioContext, "return theOk;\n}\n");
+    }
+    frame_CatchAnalog(ioContext, "AmsLink");
     PrintfContext(ioContext,
                   "short c%s::mAmsBim(long inStamp, TRANS_PARAM_BIM *inBim, int32_t *ioExpRow)\n{\n"
-                  "short theOk = true;\n",
+                  "short theOk = true;\ntry {\n",
                   cls);
-    if (ioContext.mAms)
+    if (ioContext.mAms) {
+        VERILOG_AnalogEvents(ioContext, ANALOG_BIM);
         ioModule.emitAmsBim(ioContext);
-    PrintfContext(ioContext, "return theOk;\n}\n");
+    }
+    frame_CatchAnalog(ioContext, "AmsBim");
     PrintfContext(ioContext,
                   "short c%s::mAmsConverge(long inStamp, int32_t *ioExpRow, double *ires, "
                   "unsigned char *fv, ANALYSISTYPE inAnalysis)\n{\nreturn true;\n}\n",
@@ -175,9 +189,11 @@ void V2K_ModuleItemList::declare(VERILOG_GenerationContext &ioContext) {
         case V2K_TASK_DECL:
         case V2K_FUNCTION_DECL:
         case V2K_EVENT_DECL:
+            item->declare(ioContext);
+            break;
         case V2K_NET_DISCIPLINE_DECL:
         case V2K_BRANCH_DECL:
-            item->declare(ioContext);
+            // Members of the analog side.
             break;
         case V2K_WREAL_DECL:
             VERILOG_Fail<VERILOG_Unsupported>(item, "'wreal' signal type not yet supported\n");
@@ -199,16 +215,12 @@ void V2K_ModuleItemList::declare(VERILOG_GenerationContext &ioContext) {
             break;
         }
     }
-    // Processes, instances and gates after all data members.
+    // Processes, instances and gates after all data members; the analog blocks' members come
+    // with the analog side.
     frame_Visit(this,
                 {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL, V2K_SPECIFY_BLOCK, V2K_INSTANTIATION,
-                 V2K_GATE_INSTANTIATION, V2K_ANALOG_BLOCK},
-                [&](V2K_Object *inItem) {
-                    bool analog = inItem->kind() == V2K_ANALOG_BLOCK;
-                    ioContext.mInAnalogEvent = analog ? 1 : 0;
-                    inItem->declare(ioContext);
-                    ioContext.mInAnalogEvent = 0;
-                });
+                 V2K_GATE_INSTANTIATION},
+                [&](V2K_Object *inItem) { inItem->declare(ioContext); });
 }
 
 void V2K_Module::emitConstructor(VERILOG_GenerationContext &ioContext) {
@@ -306,8 +318,8 @@ void V2K_ModuleItemList::emitConstructor(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsConstructor(VERILOG_GenerationContext &ioContext) {
-    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL},
-                [&](V2K_Object *inItem) { inItem->emitAmsConstructor(ioContext); });
+    VERILOG_AnalogItems(ioContext, this, ANALOG_CONSTRUCT);
+    VERILOG_AnalogEvents(ioContext, ANALOG_CONSTRUCT);
 }
 
 void V2K_Module::emitProcess(VERILOG_GenerationContext &ioContext) {
@@ -374,8 +386,44 @@ void V2K_Module::declareAms(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::declareAms(VERILOG_GenerationContext &ioContext) {
-    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL},
-                [&](V2K_Object *inItem) { inItem->declareAms(ioContext); });
+    VERILOG_AnalogItems(ioContext, this, ANALOG_DECLARE);
+    VERILOG_AnalogEvents(ioContext, ANALOG_DECLARE);
+}
+
+void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                         VERILOG_AnalogPass inPass) {
+    // Nets before the blocks: a block's quantities name the nets, which must be bound.
+    VERILOG_AnalogNetItems(ioContext, inItems, inPass);
+    VERILOG_AnalogBlockItems(ioContext, inItems, inPass);
+}
+
+void VERILOG_AnalogNetItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                            VERILOG_AnalogPass inPass) {
+    frame_Visit(inItems, {V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL}, [&](V2K_Object *inItem) {
+        ioContext.mInAnalogEvent = 1;
+        if (inItem->kind() == V2K_BRANCH_DECL)
+            VERILOG_AnalogBranch(ioContext, inItem, inPass);
+        else
+            VERILOG_AnalogNets(ioContext, inItem, inPass);
+        ioContext.mInAnalogEvent = 0;
+    });
+}
+
+void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                              VERILOG_AnalogPass inPass) {
+    // The potentials and flows digital processes read are quantities like any other.
+    frame_Visit(inItems, {V2K_ALWAYS, V2K_INITIAL},
+                [&](V2K_Object *inItem) { VERILOG_AnalogReads(ioContext, inItem, inPass); });
+    frame_Visit(inItems, {V2K_ANALOG_BLOCK}, [&](V2K_Object *inItem) {
+        ioContext.mInAnalogEvent = 1;
+        V2K_Object *statement = static_cast<V2K_Node *>(inItem)->childOrNull(0);
+        int kind = statement != nullptr ? statement->kind() : -1;
+        if (kind != V2K_ASSIGN && kind != V2K_IF && kind != V2K_SEQ_BLOCK &&
+            kind != V2K_BRANCH_CONTRIBUTION && kind != V2K_INDIRECT_ASSIGN)
+            VERILOG_Fail<VERILOG_Unsupported>(inItem, "not yet supported statement\n");
+        VERILOG_AnalogStatement(ioContext, statement, inPass);
+        ioContext.mInAnalogEvent = 0;
+    });
 }
 
 namespace {
@@ -383,20 +431,9 @@ namespace {
 // The items' matrix stamps through one pass (link or build): the module's own stamps precede
 // those of its submodules.
 void frame_EmitAmsStamps(V2K_ModuleItemList *ioList, VERILOG_GenerationContext &ioContext,
+                         VERILOG_AnalogPass inAnalogPass,
                          void (V2K_Object::*inPass)(VERILOG_GenerationContext &)) {
-    frame_Visit(
-        ioList,
-        {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
-        [&](V2K_Object *inItem) {
-            int kind = inItem->kind();
-            // STANDIN: the stamps of analog events inside digital processes come with the
-            // analog event members; until then a digital process has none to write.
-            if (kind == V2K_ALWAYS || kind == V2K_INITIAL)
-                return;
-            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
-            (inItem->*inPass)(ioContext);
-            ioContext.mInAnalogEvent = 0;
-        });
+    VERILOG_AnalogItems(ioContext, ioList, inAnalogPass);
     frame_Visit(ioList, {V2K_INSTANTIATION},
                 [&](V2K_Object *inItem) { (inItem->*inPass)(ioContext); });
 }
@@ -409,7 +446,7 @@ void V2K_Module::emitAmsLink(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsLink(VERILOG_GenerationContext &ioContext) {
-    frame_EmitAmsStamps(this, ioContext, &V2K_Object::emitAmsLink);
+    frame_EmitAmsStamps(this, ioContext, ANALOG_LINK, &V2K_Object::emitAmsLink);
 }
 
 void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
@@ -418,7 +455,7 @@ void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsBim(VERILOG_GenerationContext &ioContext) {
-    frame_EmitAmsStamps(this, ioContext, &V2K_Object::emitAmsBim);
+    frame_EmitAmsStamps(this, ioContext, ANALOG_BIM, &V2K_Object::emitAmsBim);
 }
 
 void V2K_ModuleItemList::writeDependencies(VERILOG_GenerationContext &ioContext) {

@@ -295,6 +295,9 @@ public:
     int kind() const override { return V2K_ANALOG_OP; }
     // A coefficient list in braces is a list of values, not a concatenation of bits.
     int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    // The quantity of a ddt or idt, whose equation makes it the operand's derivative or
+    // integral.
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_DriverAccessFunc : public V2K_AnalogCallBase {

@@ -1,0 +1,105 @@
+#!/bin/sh
+# Verilog-AMS modules of a netlist checked from outside against ngspice and the analytic
+# answers: a 1 kOhm, 1 nF RC charged by a 0 to 1 V step, once with the capacitor a module
+# (I(p,n) <+ c*ddt(V(p,n))) run by "korva -b -t", once with a plain C run by ngspice; and a
+# comparator (@(cross(V(in) - 0.5, +1, 1n, 1m))) on that node. Prints V at 0.5, 1 and 2 us
+# from both beside 1 - exp(-t/RC), and the comparator's crossing beside RC ln 2. Without
+# ngspice only Korva's figures are printed. Korva's values come from its DAT export (four
+# digits).
+#   bench/verilog_ams_vs_ngspice.sh [installation]
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+install=${1:-$root/out}
+korva=$(cd "$install" && pwd)/bin/korva
+if [ ! -x "$korva" ]; then
+    echo "no korva at $korva: build it first" >&2
+    exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/rc.cir" <<'EOF'
+* RC with a Verilog-AMS capacitor and comparator
+V1 IN 0 PWL(0 0 1p 1)
+R1 IN A 1k
+X1 A 0 CAP
+X2 A OUT CMP
+>>> VERILOG
+`include "disciplines.vams"
+module cap(p, n);
+  inout p, n;
+  electrical p, n;
+  parameter real c = 1n;
+  analog I(p,n) <+ c*ddt(V(p,n));
+endmodule
+module cmp(in, out);
+  inout in, out;
+  electrical in, out;
+  real s;
+  analog begin
+    @(cross(V(in) - 0.5, +1, 1n, 1m)) s = 1.0;
+    V(out) <+ s;
+  end
+endmodule
+>>> SPICE
+.TRAN 1n 3u
+.H 1n 1f 1n
+.PRINT TRAN V(A) V(OUT)
+.OPTIONS DAT=TIMESTEP
+.END
+EOF
+(cd "$work" && "$korva" --no-wait -b -t rc.cir > korva.log 2>&1) || {
+    echo "korva failed:" >&2
+    cat "$work/korva.log" >&2
+    exit 1
+}
+
+ngspice_values=""
+if command -v ngspice > /dev/null 2>&1; then
+    cat > "$work/ng.cir" <<'EOF'
+* RC
+V1 IN 0 PWL(0 0 1p 1)
+R1 IN A 1k
+C1 A 0 1n
+.tran 1n 3u 0 1n
+.control
+run
+meas tran v05 find v(a) at=0.5u
+meas tran v10 find v(a) at=1u
+meas tran v20 find v(a) at=2u
+.endc
+.end
+EOF
+    ngspice_values=$(cd "$work" && ngspice -b ng.cir 2>&1 | awk '/^v(05|10|20) *=/ {print $3}' |
+        tr '\n' ' ')
+fi
+
+python3 - "$work/rc.dat" "$ngspice_values" <<'PY'
+import math
+import sys
+
+rows = []
+for line in open(sys.argv[1]):
+    fields = line.split()
+    try:
+        if len(fields) == 3:
+            rows.append([float(f) for f in fields])
+    except ValueError:
+        pass
+
+def at(column, t):
+    for a, b in zip(rows, rows[1:]):
+        if a[0] <= t <= b[0]:
+            return a[column] + (b[column] - a[column]) * (t - a[0]) / (b[0] - a[0])
+    return float("nan")
+
+ngspice = [float(v) for v in sys.argv[2].split()]
+print("%-8s %-12s %-12s %-12s" % ("t", "korva", "ngspice", "1-exp(-t/RC)"))
+for i, t in enumerate((0.5e-6, 1e-6, 2e-6)):
+    reference = ngspice[i] if i < len(ngspice) else float("nan")
+    print("%-8.2g %-12.6f %-12.6f %-12.6f" % (t, at(1, t), reference, 1 - math.exp(-t / 1e-6)))
+crossing = next((a[0] + (0.5 - a[2]) * (b[0] - a[0]) / (b[2] - a[2])
+                 for a, b in zip(rows, rows[1:]) if a[2] < 0.5 <= b[2]), float("nan"))
+print("comparator crossing %.2f ns, RC ln 2 = %.2f ns" % (crossing * 1e9, 1e3 * math.log(2)))
+PY
