@@ -39,7 +39,10 @@ std::string design(const std::string &inArchitecture, const std::string &inDecla
 const std::string kEveryStatement =
     design("  clocked: process (clk)\n"
            "    variable v : integer := 0;\n"
-           "    procedure drive is begin s <= a; end drive;\n"
+           // A nested subprogram leaves the specification of the one around it intact.
+           "    procedure drive is\n"
+           "      function pick return bit is begin return a; end function pick;\n"
+           "    begin s <= pick; end procedure drive;\n"
            "  begin\n"
            "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
            "  end process clocked;\n"
