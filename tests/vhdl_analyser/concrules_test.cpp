@@ -41,7 +41,7 @@ const std::string kEveryStatement =
            "    variable v : integer := 0;\n"
            // A nested subprogram leaves the specification of the one around it intact.
            "    procedure drive is\n"
-           "      function pick return bit is begin return a; end function pick;\n"
+           "      impure function pick return bit is begin return a; end function pick;\n"
            "    begin s <= pick; end procedure drive;\n"
            "  begin\n"
            "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
