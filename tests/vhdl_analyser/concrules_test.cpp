@@ -123,6 +123,23 @@ const T_Verdict kAcceptedCases[] = {
     {"entity e is port (y0, y1 : out bit); end e;\n"
      "architecture a of e is begin (y0, y1) <= bit_vector'(\"01\"); end a;\n",
      false, true, nullptr},
+    // An aggregate for an array whose range is an attribute of a port; a named association
+    // with an implicit procedure's formals.
+    {"entity e is port (vec : out bit_vector(15 downto 0)); end e;\n"
+     "architecture a of e is\n"
+     "  type integer_file is file of integer;\n"
+     "begin\n"
+     "  process is\n"
+     "    variable result : bit_vector(vec'range);\n"
+     "    file f : integer_file;\n"
+     "  begin\n"
+     "    result := (others => '0');\n"
+     "    file_open(f, external_name => \"values\", open_kind => read_mode);\n"
+     "    vec <= result;\n"
+     "    wait;\n"
+     "  end process;\n"
+     "end a;\n",
+     false, true, nullptr},
     // A block's ports without map are associated with the same names around the block.
     {"entity e is end e;\n"
      "architecture a of e is signal x, s : bit; begin\n"
