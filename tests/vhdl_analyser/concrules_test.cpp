@@ -181,6 +181,15 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
                 "    procedure x is begin y; end x;\n"
                 "  begin x; wait; end process;\n"),
          false, "Only passive statements are allowed in the entity statement part"},
+        {"package q is procedure drive (signal x : inout bit); end q;\n"
+         "package body q is\n"
+         "  procedure drive (signal x : inout bit) is begin x <= '1'; end drive;\n"
+         "end q;\n"
+         "use work.q.all;\n"
+         "entity e is port (s : inout bit); begin drive(s); end e;\n",
+         false,
+         "Concurrent call of procedure DRIVE is not passive: signal parameter X is of mode OUT or "
+         "INOUT"},
         {design("", "", "  blk: block begin end block;\n"), false,
          "No block statement may appear in the entity statement part"},
         {design("  s <= guarded '1';\n"), false,
@@ -303,6 +312,26 @@ TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
         EXPECT_NE(vif_FirstElement(vifGet_has_waveform_s(inAlternative)), kVifNullNode);
     });
     EXPECT_EQ(conditions, 2);
+}
+
+// The labels of unlabelled processes count on from those of the entity's statement part.
+TEST_F(DeclarationTest, UnlabelledProcessesContinueTheEntitysNumbering) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    std::string text =
+        "entity e is port (s : in bit); begin process (s) begin end process; end e;\n"
+        "architecture a of e is begin\n"
+        "  process (s) begin end process;\n"
+        "  process (s) begin end process;\n"
+        "end a;\n";
+    ASSERT_EQ(work("k93", text, {"-k", "93"}).mResult, 1);
+    vifNode root = load("A/E");
+    ASSERT_NE(root, kVifNullNode);
+    std::vector<std::string> labels;
+    vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)), [&](vifNode inStatement) {
+        labels.push_back(
+            vif_Text(vifGet_has_simple_name(vifGet_has_id(vifGet_has_label(inStatement)))));
+    });
+    EXPECT_EQ(labels, std::vector<std::string>({"_P2", "_P3"}));
 }
 
 } // namespace
