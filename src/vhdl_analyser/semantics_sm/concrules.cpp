@@ -132,7 +132,6 @@ void conc_ParseIfStatement() {
 
 // { waveform when choices , } waveform when choices
 void conc_ParseSelectedWaveforms(vifNode inStatement, CaseChoices &ioChoices) {
-    bool othersReported = false;
     for (;;) {
         conc_RequireWaveformStart();
         // The waveform comes before its choices: it is read into an alternative for values and
@@ -142,30 +141,13 @@ void conc_ParseSelectedWaveforms(vifNode inStatement, CaseChoices &ioChoices) {
         sem_ParseWaveform();
         gAssignment.alternative = kVifNullNode;
         sem_Require(TOKEN_WHEN);
-        if (ioChoices.others != kVifNullNode && !othersReported) {
-            msg_Report(SEVERITY_ERROR, 0, "Others choice must be the last one");
-            othersReported = true;
-        }
         bool others = lex_TokenCode == TOKEN_OTHERS;
         if (others) {
             vifNode waveform = vifGet_has_waveform_s(alternative);
             alternative = casestm_NewAlternative(ioChoices, true);
             vifSet_has_waveform_s(alternative, waveform);
         }
-        for (;;) {
-            if (lex_TokenCode == TOKEN_OTHERS) {
-                if (!others)
-                    msg_Report(SEVERITY_ERROR, 0, "Others must be alone in a choice");
-                lex_NextToken();
-            } else {
-                casestm_ParseChoice(ioChoices, alternative);
-            }
-            if (lex_TokenCode != TOKEN_BAR)
-                break;
-            lex_NextToken();
-        }
-        if (others)
-            ioChoices.others = alternative;
+        casestm_ParseChoices(ioChoices, alternative, others);
         if (lex_TokenCode != TOKEN_COMMA)
             return;
         lex_NextToken();

@@ -24,36 +24,10 @@ namespace {
 const char *const kProcNotPassive =
     "Only passive statements are allowed in the entity statement part";
 
-// What may follow 'process'.
-const int16_t kProcStarts[] = {TOKEN_LEFT_PAREN,
-                               TOKEN_IS,
-                               TOKEN_BEGIN,
-                               TOKEN_ALIAS,
-                               TOKEN_ATTRIBUTE,
-                               TOKEN_CONSTANT,
-                               TOKEN_FILE,
-                               TOKEN_FUNCTION,
-                               TOKEN_GROUP,
-                               TOKEN_IMPURE,
-                               TOKEN_PROCEDURE,
-                               TOKEN_PURE,
-                               TOKEN_SHARED,
-                               TOKEN_SIGNAL,
-                               TOKEN_SUBTYPE,
-                               TOKEN_TYPE,
-                               TOKEN_USE,
-                               TOKEN_VARIABLE,
-                               0};
 const int16_t kProcSensitivityStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 
 // The process being read.
 vifNode gProcess = kVifNullNode;
-
-std::string proc_LabelText(vifNode inProcess) {
-    vifNode label = vifGet_has_label(inProcess);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
-                                 : std::string();
-}
 
 bool proc_IsGenerated(const std::string &inLabel) {
     return inLabel.compare(0, 2, "_P") == 0;
@@ -90,7 +64,7 @@ void proc_CheckPostponedEnd() {
 
 void proc_CheckEndLabel() {
     std::string closing = sem_TokenText();
-    std::string label = proc_LabelText(gProcess);
+    std::string label = sem_LabelText(gProcess);
     if (proc_IsGenerated(label)) {
         msg_Report(SEVERITY_ERROR, 0, "Process has end label %s but no begin label",
                    closing.c_str());
@@ -186,8 +160,7 @@ void sem_ParseProcessStatement() {
     gAnalysis.inDeclarativePart = true;
     sem_BeginProcess();
     lex_NextToken();
-    if (!sem_TokenIn(kProcStarts))
-        sem_SyntaxError(kProcStarts);
+    sem_ExpectOneOf({TOKEN_LEFT_PAREN, TOKEN_IS, TOKEN_BEGIN}, kDeclSubprogramItemStarts);
     sem_ParseProcessBody();
     sem_EndProcess();
 }
@@ -237,7 +210,7 @@ void sem_EndProcess() {
         sem_CheckStatementLabels();
     if (!state.waitStatementSeen &&
         vif_FirstElement(vifGet_has_sensitivity_s(process)) == kVifNullNode) {
-        std::string label = proc_LabelText(process);
+        std::string label = sem_LabelText(process);
         std::string shown = proc_IsGenerated(label) ? "" : " " + label;
         if (state.procedureCallSeen)
             msg_ReportAtNode(SEVERITY_NOTE, process,

@@ -4,6 +4,7 @@
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 
 #include <string>
+#include <vector>
 
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
@@ -78,15 +79,6 @@ enum FrameStatementKind {
 
 std::string gFrameTokenText;
 
-// The simple name of the label of a statement, empty when it has none.
-std::string frame_LabelOf(vifNode inStatement) {
-    if (!vif_HasAttribute(inStatement, vifAttr_has_label))
-        return std::string();
-    vifNode label = vifGet_has_label(inStatement);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
-                                 : std::string();
-}
-
 // The last element of a list, null for an empty one.
 vifNode frame_LastElement(vifList inList) {
     vifRef last = inList != kVifEmptyList ? vif_Word(inList, 2) : 0;
@@ -149,6 +141,14 @@ const int16_t kFrameBlockItemStarts[] = {
     TOKEN_USE,        TOKEN_VARIABLE,  TOKEN_NATURE,    TOKEN_TERMINAL,
     TOKEN_QUANTITY,   TOKEN_SUBNATURE, TOKEN_LIMIT,     0};
 
+std::string sem_LabelText(vifNode inStatement) {
+    if (!vif_HasAttribute(inStatement, vifAttr_has_label))
+        return std::string();
+    vifNode label = vifGet_has_label(inStatement);
+    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
+                                 : std::string();
+}
+
 bool sem_TokenIn(const int16_t *inCodes) {
     for (const int16_t *code = inCodes; *code != 0; code++)
         if (lex_TokenCode == *code)
@@ -159,6 +159,19 @@ bool sem_TokenIn(const int16_t *inCodes) {
 void sem_SyntaxError(const int16_t *inExpected) {
     gAnalysis.expectedPosition = lex_TokenPosition();
     lex_SyntaxError(lex_TokenCode, nullptr, 0, inExpected);
+}
+
+void sem_ExpectOneOf(std::initializer_list<int16_t> inFirst, const int16_t *inMore) {
+    for (int16_t code : inFirst)
+        if (lex_TokenCode == code)
+            return;
+    if (sem_TokenIn(inMore))
+        return;
+    std::vector<int16_t> expected(inFirst);
+    for (const int16_t *code = inMore; *code != 0; code++)
+        expected.push_back(*code);
+    expected.push_back(0);
+    sem_SyntaxError(expected.data());
 }
 
 void sem_Expect(int16_t inCode) {
@@ -258,7 +271,7 @@ void sem_CheckEndStatementLabel(const char *inConstruct) {
         return;
     }
     std::string closing = sem_TokenText();
-    std::string label = frame_LabelOf(frame_LastElement(gAnalysis.currentStatementList));
+    std::string label = sem_LabelText(frame_LastElement(gAnalysis.currentStatementList));
     if (label.empty())
         msg_Report(SEVERITY_ERROR, 0, "%s has end label %s but no begin label", inConstruct,
                    closing.c_str());
