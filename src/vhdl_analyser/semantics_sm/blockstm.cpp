@@ -208,19 +208,8 @@ void sem_ParseBlockBody() {
 }
 
 void sem_EndBlockStatementPart() {
-    AnalysisState &state = gAnalysis;
-    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
-    if (top.labelRefs != 0)
-        sem_CheckStatementLabels();
-    if (top.configSpecs != 0)
-        sem_CheckConfigurationSpecs();
     vifNode block = gBlock;
-    state.currentConstruct = block;
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(block);
     vifNode enclosing = vifGet_has_enclosing_scope(block);
     gBlock = vif_KindOf(enclosing) == va_block_stm ? enclosing : kVifNullNode;
 }

@@ -127,18 +127,8 @@ void sem_ParseGenerateBody() {
 }
 
 void sem_EndGenerateStatement() {
-    AnalysisState &state = gAnalysis;
-    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
-    if (top.labelRefs != 0)
-        sem_CheckStatementLabels();
-    if (top.configSpecs != 0)
-        sem_CheckConfigurationSpecs();
     sem_SetCurrentPosition();
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(gAnalysis.currentConstruct);
 }
 
 void sem_ParseForGenerate() {

@@ -206,8 +206,6 @@ void sem_BeginProcess() {
 void sem_EndProcess() {
     AnalysisState &state = gAnalysis;
     vifNode process = gProcess;
-    if (gScopes.scopes[static_cast<size_t>(gScopes.depth)].labelRefs != 0)
-        sem_CheckStatementLabels();
     if (!state.waitStatementSeen &&
         vif_FirstElement(vifGet_has_sensitivity_s(process)) == kVifNullNode) {
         std::string label = sem_LabelText(process);
@@ -222,12 +220,7 @@ void sem_EndProcess() {
                              "Current process%s has no sensitivity list and no wait statement",
                              shown.c_str());
     }
-    state.currentConstruct = process;
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(process);
     state.insideProcess = false;
     gProcess = kVifNullNode;
 }

@@ -385,6 +385,21 @@ void sem_ParseConcurrentStatement() {
         sem_SyntaxError(kFrameStatementStarts);
 }
 
+void sem_CloseStatementRegion(vifNode inConstruct) {
+    AnalysisState &state = gAnalysis;
+    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
+    if (top.labelRefs != 0)
+        sem_CheckStatementLabels();
+    if (top.configSpecs != 0)
+        sem_CheckConfigurationSpecs();
+    state.currentConstruct = inConstruct;
+    symtab_PopScope();
+    vifNode construct = state.currentConstruct;
+    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
+                                               ? vifGet_has_implicit_decl_s(construct)
+                                               : kVifEmptyList;
+}
+
 void sem_AnalyzeTimeoutExpression(vifList &ioCandidates, vifNode inExpression, int inClass,
                                   vifNode inWait) {
     // A timeout of type REAL (VHDL-AMS) is no error of the first attempt.

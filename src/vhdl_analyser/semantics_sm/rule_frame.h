@@ -59,6 +59,10 @@ void sem_OpenBlockDeclarations();
 void sem_ParseBlockDeclarativePart();
 void sem_CloseBlockDeclarations();
 void sem_ParseConcurrentStatement();
+// The end of the region of a block, generate statement or process: the labels and
+// configuration specifications its statements left open are checked, the region closes and
+// the enclosing construct's implicit declarations are current again.
+void sem_CloseStatementRegion(vifNode inConstruct);
 // The timeout of a wait statement: of type TIME, else (with messages) of type REAL; it becomes
 // the statement's time limit.
 void sem_AnalyzeTimeoutExpression(vifList &ioCandidates, vifNode inExpression, int inClass,
