@@ -26,18 +26,7 @@
 
 namespace {
 
-// Look-ahead classes of a statement that starts with a name.
-enum ConcStatementKind {
-    CONC_CALL = 0,
-    CONC_SIGNAL_ASSIGNMENT = 1,
-};
-
 const int16_t kConcNameStarts[] = {TOKEN_IDENTIFIER, 0};
-const int16_t kConcWaveformStarts[] = {
-    TOKEN_LEFT_PAREN, TOKEN_PLUS,       TOKEN_MINUS,      TOKEN_ABS,
-    TOKEN_NEW,        TOKEN_NOT,        TOKEN_NULL,       TOKEN_INTEGER,
-    TOKEN_FLOAT,      TOKEN_BASED,      TOKEN_CHARACTER,  TOKEN_STRING,
-    TOKEN_BIT_STRING, TOKEN_IDENTIFIER, TOKEN_UNAFFECTED, 0};
 const int16_t kConcTargetStarts[] = {TOKEN_LEFT_PAREN, TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const int16_t kConcAfterIfCondition[] = {TOKEN_GENERATE, TOKEN_USE, 0};
 
@@ -54,8 +43,8 @@ vifNode conc_NewStatement(int inKind, uint32_t inPosition) {
 }
 
 void conc_RequireWaveformStart() {
-    if (!sem_TokenIn(kConcWaveformStarts))
-        sem_SyntaxError(kConcWaveformStarts);
+    if (!sem_TokenIn(kSemWaveformStarts))
+        sem_SyntaxError(kSemWaveformStarts);
 }
 
 // After '<=': [ guarded ] [ delay mechanism ].
@@ -83,14 +72,11 @@ vifNode conc_ParseCondition() {
 
 // The statement after a label that starts with a name or an expression.
 void conc_ParseNameStatement() {
-    AnalysisState &state = gAnalysis;
-    int kind = lex_LookAheadStatementKind();
-    state.signalTargetStatement = kind == CONC_SIGNAL_ASSIGNMENT;
-    state.simultaneousStatement = kind > CONC_SIGNAL_ASSIGNMENT;
-    state.expressionPosition = lex_TokenPosition();
+    int modeClass = MODE_NONE;
+    concstm_ClassifyStatement(modeClass);
+    gAnalysis.expressionPosition = lex_TokenPosition();
     vifList candidates = sem_NewScratchList();
     vifNode name = kVifNullNode;
-    int modeClass = kind != CONC_CALL ? MODE_EXPRESSION : MODE_PROCEDURE_CALL;
     sem_ParseSimpleExpression(candidates, name, modeClass);
     cstaflb_AnalyzeComponentInstanceOrCall(name, candidates, modeClass, false);
     sem_FreeScratchList(candidates);

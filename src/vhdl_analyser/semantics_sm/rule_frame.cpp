@@ -69,14 +69,6 @@ const int16_t kFrameLabeledStarts[] = {TOKEN_LEFT_PAREN,
                                        TOKEN_BIT_STRING,
                                        0};
 
-// Look-ahead classes of a statement that starts with a name.
-enum FrameStatementKind {
-    FRAME_CALL = 0,
-    FRAME_SIGNAL_ASSIGNMENT = 1,
-    FRAME_SIMULTANEOUS = 2,
-    FRAME_SIMULTANEOUS_NULL = 3,
-};
-
 std::string gFrameTokenText;
 
 // The last element of a list, null for an empty one.
@@ -88,18 +80,13 @@ vifNode frame_LastElement(vifList inList) {
 // A statement that starts with a name or an expression: the leading name is read, then what
 // follows it decides the statement.
 void frame_ParseNameStatement() {
-    int kind = lex_LookAheadStatementKind();
-    gAnalysis.signalTargetStatement = kind == FRAME_SIGNAL_ASSIGNMENT;
-    gAnalysis.simultaneousStatement = kind == FRAME_SIMULTANEOUS || kind == FRAME_SIMULTANEOUS_NULL;
+    int modeClass = MODE_NONE;
+    int kind = concstm_ClassifyStatement(modeClass);
     vifList candidates = kVifEmptyList;
     if (lex_TokenCode == TOKEN_NULL) {
         lex_NextToken();
     } else {
-        int context = gAnalysis.signalTargetStatement || gAnalysis.simultaneousStatement
-                          ? MODE_EXPRESSION
-                          : MODE_PROCEDURE_CALL;
         vifNode name = kVifNullNode;
-        int modeClass = context;
         sem_ParseSimpleExpression(candidates, name, modeClass);
         concstm_AnalyzeCallOrTarget(name, modeClass, candidates);
     }
@@ -125,7 +112,7 @@ void frame_ParseNameStatement() {
     default:
         break;
     }
-    if (kind == FRAME_SIMULTANEOUS_NULL)
+    if (kind == LEADING_SIMULTANEOUS_NULL)
         sem_NewSimultaneousNull();
     vif_FreeVolatileList(candidates);
 }
