@@ -24,30 +24,11 @@ namespace {
 const char *const kProcNotPassive =
     "Only passive statements are allowed in the entity statement part";
 
-const int16_t kProcSensitivityStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
-
 // The process being read.
 vifNode gProcess = kVifNullNode;
 
 bool proc_IsGenerated(const std::string &inLabel) {
     return inLabel.compare(0, 2, "_P") == 0;
-}
-
-void proc_ParseSensitivityList() {
-    sem_NewNameList(gProcess);
-    do {
-        lex_NextToken();
-        if (!sem_TokenIn(kProcSensitivityStarts))
-            sem_SyntaxError(kProcSensitivityStarts);
-        gAnalysis.expressionPosition = lex_TokenPosition();
-        vifList candidates = sem_NewScratchList();
-        vifNode name = kVifNullNode;
-        int modeClass = MODE_EXPRESSION;
-        sem_ParseName(candidates, name, modeClass);
-        proc_AnalyzeSensitivityName(exputil_AnalyzeExpression(candidates, name, modeClass));
-        sem_FreeScratchList(candidates);
-    } while (lex_TokenCode == TOKEN_COMMA);
-    sem_Require(TOKEN_RIGHT_PAREN);
 }
 
 void proc_ParseDeclarativePart() {
@@ -228,8 +209,10 @@ void sem_EndProcess() {
 void sem_ParseProcessBody() {
     AnalysisState &state = gAnalysis;
     vifNode process = gProcess;
-    if (lex_TokenCode == TOKEN_LEFT_PAREN)
-        proc_ParseSensitivityList();
+    if (lex_TokenCode == TOKEN_LEFT_PAREN) {
+        sem_ParseSensitivityList(process);
+        sem_Require(TOKEN_RIGHT_PAREN);
+    }
     if (lex_TokenCode == TOKEN_IS) {
         sem_Require93();
         lex_NextToken();

@@ -347,13 +347,8 @@ void seq_ParseReturn() {
 void seq_ParseWait() {
     vifNode statement = sem_MakeWaitStatement();
     lex_NextToken();
-    if (lex_TokenCode == TOKEN_ON) {
-        sem_NewNameList(statement);
-        do {
-            lex_NextToken();
-            proc_AnalyzeSensitivityName(seq_ExpressionOfType(kVifNullNode));
-        } while (lex_TokenCode == TOKEN_COMMA);
-    }
+    if (lex_TokenCode == TOKEN_ON)
+        sem_ParseSensitivityList(statement);
     if (lex_TokenCode == TOKEN_UNTIL) {
         lex_NextToken();
         vifSet_has_condition(statement, seq_Condition());
@@ -477,6 +472,23 @@ void seq_ParseAggregateTarget() {
 }
 
 } // namespace
+
+void sem_ParseSensitivityList(vifNode inOwner) {
+    static const int16_t nameStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
+    sem_NewNameList(inOwner);
+    do {
+        lex_NextToken();
+        if (!sem_TokenIn(nameStarts))
+            sem_SyntaxError(nameStarts);
+        gAnalysis.expressionPosition = lex_TokenPosition();
+        vifList candidates = sem_NewScratchList();
+        vifNode name = kVifNullNode;
+        int modeClass = MODE_EXPRESSION;
+        sem_ParseName(candidates, name, modeClass);
+        proc_AnalyzeSensitivityName(exputil_AnalyzeExpression(candidates, name, modeClass));
+        sem_FreeScratchList(candidates);
+    } while (lex_TokenCode == TOKEN_COMMA);
+}
 
 void proc_AnalyzeSensitivityName(vifNode inName) {
     if (inName == kVifNullNode)
