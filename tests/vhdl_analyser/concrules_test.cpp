@@ -8,8 +8,8 @@ namespace {
 
 // An entity with the statements given, and its architecture with the declarations and
 // statements given.
-std::string design(const std::string &inArchitecture, const std::string &inDeclarations = "",
-                   const std::string &inEntityStatements = "") {
+std::string entityWith(const std::string &inArchitecture, const std::string &inDeclarations = "",
+                       const std::string &inEntityStatements = "") {
     return "package p is\n"
            "  function inc (x : integer) return integer;\n"
            "  function wired (v : bit_vector) return bit;\n"
@@ -36,35 +36,38 @@ std::string design(const std::string &inArchitecture, const std::string &inDecla
            inDeclarations + "begin\n" + inArchitecture + "end rtl;\n";
 }
 
-const std::string kEveryStatement =
-    design("  clocked: process (clk)\n"
-           "    variable v : integer := 0;\n"
-           "    procedure drive is begin s <= a; end drive;\n"
-           "  begin\n"
-           "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
-           "  end process clocked;\n"
-           "  process (cnt) begin n <= inc(cnt); end process;\n"
-           "  process is begin wait on clk; end process;\n"
-           // A function with a signal parameter takes the signal as its actual.
-           "  process begin wait until rose(clk); end process;\n"
-           "  q <= a when sel = 0 else b when sel = 1 else '0';\n"
-           "  with sel select r <= a when 0, b when 1 | 2, '1' when others;\n"
-           "  postponed assert s = a report \"mismatch\" severity note;\n"
-           "  g: block (clk = '1' and not clk'stable)\n"
-           "    signal gs : bit;\n"
-           "  begin\n"
-           "    gs <= guarded a;\n"
-           "    t <= guarded gs after 1 ns;\n"
-           "    bs <= guarded null;\n"
-           "    inner: block begin u <= guarded transport b; end block inner;\n"
-           "  end block g;\n",
-           "",
-           "  check: assert w > 0 report \"bad width\" severity failure;\n"
-           "  watch: process (clk) begin assert clk = '0' or clk = '1'; end process;\n");
+const std::string kEveryConcurrentStatement =
+    entityWith("  clocked: process (clk)\n"
+               "    variable v : integer := 0;\n"
+               // A nested subprogram leaves the specification of the one around it intact.
+               "    procedure drive is\n"
+               "      impure function pick return bit is begin return a; end function pick;\n"
+               "    begin s <= pick; end procedure drive;\n"
+               "  begin\n"
+               "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
+               "  end process clocked;\n"
+               "  process (cnt) begin n <= inc(cnt); end process;\n"
+               "  process is begin wait on clk; end process;\n"
+               // A function with a signal parameter takes the signal as its actual.
+               "  process begin wait until rose(clk); end process;\n"
+               "  q <= a when sel = 0 else b when sel = 1 else '0';\n"
+               "  with sel select r <= a when 0, b when 1 | 2, '1' when others;\n"
+               "  postponed assert s = a report \"mismatch\" severity note;\n"
+               "  g: block (clk = '1' and not clk'stable)\n"
+               "    signal gs : bit;\n"
+               "  begin\n"
+               "    gs <= guarded a;\n"
+               "    t <= guarded gs after 1 ns;\n"
+               "    bs <= guarded null;\n"
+               "    inner: block begin u <= guarded transport b; end block inner;\n"
+               "  end block g;\n",
+               "",
+               "  check: assert w > 0 report \"bad width\" severity failure;\n"
+               "  watch: process (clk) begin assert clk = '0' or clk = '1'; end process;\n");
 
 // Processes, assignments, an assertion, a guarded block, generate statements with declarations
 // and instances of a component and of an entity, together.
-const char *const kDesign =
+const char *const kMilestoneDesign =
     "package p is\n"
     "  function inc (x : integer) return integer;\n"
     "end p;\n"
@@ -113,12 +116,29 @@ const char *const kDesign =
     "  c2: entity work.leaf(a) generic map (k => 2) port map (i => b, o => open);\n"
     "end rtl;\n";
 
-const T_Verdict kAcceptedCases[] = {
-    {kEveryStatement.c_str(), false, true, nullptr},
-    {kDesign, false, true, nullptr},
+const T_Verdict kStoredDesigns[] = {
+    {kEveryConcurrentStatement.c_str(), false, true, nullptr},
+    {kMilestoneDesign, false, true, nullptr},
     // An aggregate target of out ports is written, not read.
     {"entity e is port (y0, y1 : out bit); end e;\n"
      "architecture a of e is begin (y0, y1) <= bit_vector'(\"01\"); end a;\n",
+     false, true, nullptr},
+    // An aggregate for an array whose range is an attribute of a port; a named association
+    // with an implicit procedure's formals.
+    {"entity e is port (vec : out bit_vector(15 downto 0)); end e;\n"
+     "architecture a of e is\n"
+     "  type integer_file is file of integer;\n"
+     "begin\n"
+     "  process is\n"
+     "    variable result : bit_vector(vec'range);\n"
+     "    file f : integer_file;\n"
+     "  begin\n"
+     "    result := (others => '0');\n"
+     "    file_open(f, external_name => \"values\", open_kind => read_mode);\n"
+     "    vec <= result;\n"
+     "    wait;\n"
+     "  end process;\n"
+     "end a;\n",
      false, true, nullptr},
     // A block's ports without map are associated with the same names around the block.
     {"entity e is end e;\n"
@@ -135,11 +155,11 @@ const T_Verdict kAcceptedCases[] = {
 };
 
 TEST_F(DeclarationTest, ConcurrentStatementsAreStored) {
-    checkVerdicts(kAcceptedCases);
+    checkVerdicts(kStoredDesigns);
 }
 
 TEST_F(DeclarationTest, ConcurrentStatementsAreAcceptedByGhdl) {
-    checkGhdlVerdicts(kAcceptedCases);
+    checkGhdlVerdicts(kStoredDesigns);
 }
 
 // Refused statements, one per text, with the message each gives; GHDL refuses them too.
@@ -151,46 +171,58 @@ struct T_ConcurrentRefusal {
 
 std::vector<T_ConcurrentRefusal> concurrentRefusals() {
     return {
-        {design("", "", "  p: process begin t <= '1'; wait; end process;\n"), false,
+        {entityWith("", "", "  p: process begin t <= '1'; wait; end process;\n"), false,
          "Only passive statements are allowed in the entity statement part"},
         // Local procedures calling each other are checked once each.
-        {design("", "",
-                "  p: process\n"
-                "    procedure x;\n"
-                "    procedure y is begin x; t <= '1'; end y;\n"
-                "    procedure x is begin y; end x;\n"
-                "  begin x; wait; end process;\n"),
+        {entityWith("", "",
+                    "  p: process\n"
+                    "    procedure x;\n"
+                    "    procedure y is begin x; t <= '1'; end y;\n"
+                    "    procedure x is begin y; end x;\n"
+                    "  begin x; wait; end process;\n"),
          false, "Only passive statements are allowed in the entity statement part"},
-        {design("", "", "  blk: block begin end block;\n"), false,
+        {"package q is procedure drive (signal x : inout bit); end q;\n"
+         "package body q is\n"
+         "  procedure drive (signal x : inout bit) is begin x <= '1'; end drive;\n"
+         "end q;\n"
+         "use work.q.all;\n"
+         "entity e is port (s : inout bit); begin drive(s); end e;\n",
+         false,
+         "Concurrent call of procedure DRIVE is not passive: signal parameter X is of mode OUT or "
+         "INOUT"},
+        {entityWith("", "", "  blk: block begin end block;\n"), false,
          "No block statement may appear in the entity statement part"},
-        {design("  s <= guarded '1';\n"), false,
+        {entityWith("  s <= guarded '1';\n"), false,
          "Illegal guarded signal assignment: no boolean signal guard is visible"},
-        {design("  blk: block begin end block c;\n"), false, "Block labels do not match : C & BLK"},
-        {design("  pb: postponed block begin end block;\n"), false,
+        {entityWith("  blk: block begin end block c;\n"), false,
+         "Block labels do not match : C & BLK"},
+        {entityWith("  pb: postponed block begin end block;\n"), false,
          "Concurrent statement block may not be postponed"},
-        {design("  g: block (true) begin guard <= false; end block;\n"), false,
+        {entityWith("  g: block (true) begin guard <= false; end block;\n"), false,
          "Implicit signal GUARD must not have a source"},
-        {design("  g: block (true) begin s <= guarded null; end block;\n"), false,
+        {entityWith("  g: block (true) begin s <= guarded null; end block;\n"), false,
          "Illegal null waveform assignment to unguarded target"},
-        {design("  bs <= a;\n"), false, "Illegal unguarded signal assignment to guarded target"},
-        {design("  process (clk) begin wait on clk; end process;\n"), false,
+        {entityWith("  bs <= a;\n"), false,
+         "Illegal unguarded signal assignment to guarded target"},
+        {entityWith("  process (clk) begin wait on clk; end process;\n"), false,
          "Illegal wait statement: cannot appear inside process with sensitivity list"},
-        {design("  p: process begin wait; end process q;\n"), false,
+        {entityWith("  p: process begin wait; end process q;\n"), false,
          "Process labels do not match : Q & P"},
-        {design("  process begin wait; end postponed process;\n"), false,
+        {entityWith("  process begin wait; end postponed process;\n"), false,
          "Process was not postponed"},
-        {design("  process begin wait; end process x;\n"), false,
+        {entityWith("  process begin wait; end process x;\n"), false,
          "Process has end label X but no begin label"},
-        {design("  process (cnt) variable v : bit; begin null; end process;\n"
-                "  process (s) signal z : bit; begin null; end process;\n"),
+        {entityWith("  process (cnt) variable v : bit; begin null; end process;\n"
+                    "  process (s) signal z : bit; begin null; end process;\n"),
          false, "Signal declaration is not allowed in a process declarative part"},
-        {design("  with a select q <= '1' when '0';\n"), false, "Choices do not cover all cases"},
-        {design("  q <= a when sel = 0;\n"), true, "[Legal in VHDL'93] Syntax error"},
-        {design("  process is begin wait; end process;\n"), true,
+        {entityWith("  with a select q <= '1' when '0';\n"), false,
+         "Choices do not cover all cases"},
+        {entityWith("  q <= a when sel = 0;\n"), true, "[Legal in VHDL'93] Syntax error"},
+        {entityWith("  process is begin wait; end process;\n"), true,
          "[Legal in VHDL'93] Syntax error"},
-        {design("  u: inc generic map (1);\n"), false,
+        {entityWith("  u: inc generic map (1);\n"), false,
          "Generic Map invalid here (not a component)"},
-        {design("  if a = '1' generate end generate;\n"), false,
+        {entityWith("  if a = '1' generate end generate;\n"), false,
          "Syntax error : received 'if'\n          while expecting : LABEL"},
     };
 }
@@ -232,7 +264,7 @@ TEST_F(DeclarationTest, IllegalConcurrentStatementsAreRefusedByGhdl) {
 // guarded block inherited by the block inside it, and the waveform alternatives.
 TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
     ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
-    ASSERT_EQ(work("k93", kEveryStatement, {"-k", "93"}).mResult, 1);
+    ASSERT_EQ(work("k93", kEveryConcurrentStatement, {"-k", "93"}).mResult, 1);
     vifNode root = load("RTL/E");
     ASSERT_NE(root, kVifNullNode);
     std::vector<std::string> labels;
@@ -283,6 +315,26 @@ TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
         EXPECT_NE(vif_FirstElement(vifGet_has_waveform_s(inAlternative)), kVifNullNode);
     });
     EXPECT_EQ(conditions, 2);
+}
+
+// The labels of unlabelled processes count on from those of the entity's statement part.
+TEST_F(DeclarationTest, UnlabelledProcessesContinueTheEntitysNumbering) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    std::string text =
+        "entity e is port (s : in bit); begin process (s) begin end process; end e;\n"
+        "architecture a of e is begin\n"
+        "  process (s) begin end process;\n"
+        "  process (s) begin end process;\n"
+        "end a;\n";
+    ASSERT_EQ(work("k93", text, {"-k", "93"}).mResult, 1);
+    vifNode root = load("A/E");
+    ASSERT_NE(root, kVifNullNode);
+    std::vector<std::string> labels;
+    vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)), [&](vifNode inStatement) {
+        labels.push_back(
+            vif_Text(vifGet_has_simple_name(vifGet_has_id(vifGet_has_label(inStatement)))));
+    });
+    EXPECT_EQ(labels, std::vector<std::string>({"_P2", "_P3"}));
 }
 
 } // namespace

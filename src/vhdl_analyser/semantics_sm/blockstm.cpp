@@ -22,45 +22,8 @@
 
 namespace {
 
-// What may follow 'block'.
-const int16_t kBlockStarts[] = {TOKEN_LEFT_PAREN,
-                                TOKEN_IS,
-                                TOKEN_BEGIN,
-                                TOKEN_GENERIC,
-                                TOKEN_PORT,
-                                TOKEN_ALIAS,
-                                TOKEN_ATTRIBUTE,
-                                TOKEN_COMPONENT,
-                                TOKEN_CONSTANT,
-                                TOKEN_DISCONNECT,
-                                TOKEN_FILE,
-                                TOKEN_FOR,
-                                TOKEN_FUNCTION,
-                                TOKEN_GROUP,
-                                TOKEN_IMPURE,
-                                TOKEN_PROCEDURE,
-                                TOKEN_PURE,
-                                TOKEN_SHARED,
-                                TOKEN_SIGNAL,
-                                TOKEN_SUBTYPE,
-                                TOKEN_TYPE,
-                                TOKEN_USE,
-                                TOKEN_VARIABLE,
-                                TOKEN_NATURE,
-                                TOKEN_TERMINAL,
-                                TOKEN_QUANTITY,
-                                TOKEN_SUBNATURE,
-                                TOKEN_LIMIT,
-                                0};
-
 // The block being read (the innermost one).
 vifNode gBlock = kVifNullNode;
-
-std::string block_Label(vifNode inBlock) {
-    vifNode label = vifGet_has_label(inBlock);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
-                                 : std::string();
-}
 
 void block_AnalyzeGuardExpression(vifList &ioCandidates, vifNode inExpression, int inClass) {
     AnalysisState &state = gAnalysis;
@@ -165,29 +128,14 @@ void block_ParseHeader() {
     }
 }
 
-void block_CheckEndLabel(vifNode inBlock) {
-    std::string label = block_Label(inBlock);
-    if (label.compare(0, 2, "_P") == 0)
-        return;
-    std::string closing = sem_TokenText();
-    if (closing == label)
-        return;
-    msg_BeginGroup();
-    msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Block labels do not match : %s & %s",
-               closing.c_str(), label.c_str());
-    msg_SemanticError(inBlock, "Block labels do not match : %s & %s", label.c_str(),
-                      closing.c_str());
-    msg_EndGroup();
-}
-
 } // namespace
 
 void sem_ParseBlockStatement() {
     gAnalysis.inDeclarativePart = true;
     sem_BeginBlockStatement();
     lex_NextToken();
-    if (!sem_TokenIn(kBlockStarts))
-        sem_SyntaxError(kBlockStarts);
+    sem_ExpectOneOf({TOKEN_LEFT_PAREN, TOKEN_IS, TOKEN_BEGIN, TOKEN_GENERIC, TOKEN_PORT},
+                    kFrameBlockItemStarts);
     sem_ParseBlockBody();
 }
 
@@ -253,26 +201,30 @@ void sem_ParseBlockBody() {
     sem_Require(TOKEN_END);
     sem_Require(TOKEN_BLOCK);
     if (lex_TokenCode == TOKEN_IDENTIFIER) {
-        block_CheckEndLabel(block);
+        sem_CheckBlockEndLabel(block);
         lex_NextToken();
     }
     sem_SetNodePositionHere(block);
 }
 
 void sem_EndBlockStatementPart() {
-    AnalysisState &state = gAnalysis;
-    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
-    if (top.labelRefs != 0)
-        sem_CheckStatementLabels();
-    if (top.configSpecs != 0)
-        sem_CheckConfigurationSpecs();
     vifNode block = gBlock;
-    state.currentConstruct = block;
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(block);
     vifNode enclosing = vifGet_has_enclosing_scope(block);
     gBlock = vif_KindOf(enclosing) == va_block_stm ? enclosing : kVifNullNode;
+}
+
+void sem_CheckBlockEndLabel(vifNode inBlock) {
+    std::string label = sem_LabelText(inBlock);
+    if (label.compare(0, 2, "_P") == 0)
+        return;
+    std::string closing = sem_TokenText();
+    if (closing == label)
+        return;
+    msg_BeginGroup();
+    msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Block labels do not match : %s & %s",
+               closing.c_str(), label.c_str());
+    msg_SemanticError(inBlock, "Block labels do not match : %s & %s", label.c_str(),
+                      closing.c_str());
+    msg_EndGroup();
 }

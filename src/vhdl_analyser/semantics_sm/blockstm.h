@@ -10,3 +10,5 @@ void sem_ParseBlockStatement();
 void sem_BeginBlockStatement();
 void sem_ParseBlockBody();
 void sem_EndBlockStatementPart();
+// The closing label of a block or generate statement (the current token) against its label.
+void sem_CheckBlockEndLabel(vifNode inBlock);

@@ -177,6 +177,27 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
     sem_FreeScratchList(candidates);
 }
 
+void casestm_ParseChoices(CaseChoices &ioChoices, vifNode inAlternative, bool inOthers) {
+    if (ioChoices.others != kVifNullNode && !ioChoices.othersReported) {
+        msg_Report(SEVERITY_ERROR, 0, "Others choice must be the last one");
+        ioChoices.othersReported = true;
+    }
+    for (;;) {
+        if (lex_TokenCode == TOKEN_OTHERS) {
+            if (!inOthers)
+                msg_Report(SEVERITY_ERROR, 0, "Others must be alone in a choice");
+            lex_NextToken();
+        } else {
+            casestm_ParseChoice(ioChoices, inAlternative);
+        }
+        if (lex_TokenCode != TOKEN_BAR)
+            break;
+        lex_NextToken();
+    }
+    if (inOthers)
+        ioChoices.others = inAlternative;
+}
+
 vifList casestm_EndChoices(CaseChoices &ioChoices, uint32_t inPosition) {
     AnalysisState &state = gAnalysis;
     const int listClass = ioChoices.selected ? va_SELECTED_ALTERNATIVE : va_CASE_ALTERNATIVE;

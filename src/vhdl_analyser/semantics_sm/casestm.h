@@ -30,6 +30,8 @@ struct CaseChoices {
     vifNode others = kVifNullNode;
     // The alternatives are the waveform alternatives of a selected signal assignment.
     bool selected = false;
+    // A choice after others has been reported.
+    bool othersReported = false;
 };
 
 // The selector (analysed, possibly null) decides what the choices must be.
@@ -38,5 +40,8 @@ void casestm_BeginChoices(CaseChoices &outChoices, vifNode inSelector);
 vifNode casestm_NewAlternative(const CaseChoices &inChoices, bool inOthers);
 // One choice from the current token (not 'others') for the alternative.
 void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner);
+// choice { | choice } of the alternative, an others alternative when inOthers ('others' was
+// its first token); a choice after an others alternative is reported once.
+void casestm_ParseChoices(CaseChoices &ioChoices, vifNode inAlternative, bool inOthers);
 // The checks of the whole set, and the alternatives in the order of their values.
 vifList casestm_EndChoices(CaseChoices &ioChoices, uint32_t inPosition);

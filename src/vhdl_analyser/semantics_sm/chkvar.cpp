@@ -381,6 +381,12 @@ bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh) {
     return true;
 }
 
+const int16_t kSemWaveformStarts[] = {
+    TOKEN_LEFT_PAREN, TOKEN_PLUS,       TOKEN_MINUS,      TOKEN_ABS,
+    TOKEN_NEW,        TOKEN_NOT,        TOKEN_NULL,       TOKEN_IDENTIFIER,
+    TOKEN_INTEGER,    TOKEN_FLOAT,      TOKEN_BASED,      TOKEN_CHARACTER,
+    TOKEN_STRING,     TOKEN_BIT_STRING, TOKEN_UNAFFECTED, 0};
+
 namespace {
 
 // The value of a waveform element, checked against the current target while it is valid.
@@ -402,11 +408,6 @@ void chkvar_ParseWaveformValue(vifList &ioCandidates, vifNode &ioNode, int &ioMo
 } // namespace
 
 void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
-    static const int16_t kWaveformStarts[] = {
-        TOKEN_LEFT_PAREN, TOKEN_PLUS,       TOKEN_MINUS,      TOKEN_ABS,
-        TOKEN_NEW,        TOKEN_NOT,        TOKEN_NULL,       TOKEN_IDENTIFIER,
-        TOKEN_INTEGER,    TOKEN_FLOAT,      TOKEN_BASED,      TOKEN_CHARACTER,
-        TOKEN_STRING,     TOKEN_BIT_STRING, TOKEN_UNAFFECTED, 0};
     if (lex_TokenCode == TOKEN_UNAFFECTED) {
         vifNode target = gAssignment.target;
         if (target != kVifNullNode && sem_CheckAssignmentTypes(target, target) != kVifNullNode)
@@ -417,7 +418,7 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
         return;
     }
     if (!sem_StartsExpression())
-        sem_SyntaxError(kWaveformStarts);
+        sem_SyntaxError(kSemWaveformStarts);
     // 'null' for a target that is no access value is the null element that disconnects a driver.
     vifNode target = gAssignment.target;
     if (lex_TokenCode == TOKEN_NULL && target != kVifNullNode &&
@@ -432,7 +433,7 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
         return;
     lex_NextToken();
     if (!sem_StartsExpression())
-        sem_SyntaxError(kWaveformStarts);
+        sem_SyntaxError(kSemWaveformStarts);
     vifList timeList = sem_NewScratchList();
     vifNode time = kVifNullNode;
     int timeClass = MODE_EXPRESSION;

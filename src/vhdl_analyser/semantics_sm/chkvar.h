@@ -30,6 +30,8 @@ bool chkvar_StaticInteger(vifNode inExpression, int64_t &outValue);
 // Returns the source, or null.
 vifNode chkvar_EndVariableAssignment(vifNode inSource);
 
+// The tokens that start a waveform element (a list ending in 0).
+extern const int16_t kSemWaveformStarts[];
 // waveform_element ::= value_expression [ after time_expression ] | unaffected, checked against
 // the current target while it is valid.
 void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);

@@ -26,18 +26,7 @@
 
 namespace {
 
-// Look-ahead classes of a statement that starts with a name.
-enum ConcStatementKind {
-    CONC_CALL = 0,
-    CONC_SIGNAL_ASSIGNMENT = 1,
-};
-
 const int16_t kConcNameStarts[] = {TOKEN_IDENTIFIER, 0};
-const int16_t kConcWaveformStarts[] = {
-    TOKEN_LEFT_PAREN, TOKEN_PLUS,       TOKEN_MINUS,      TOKEN_ABS,
-    TOKEN_NEW,        TOKEN_NOT,        TOKEN_NULL,       TOKEN_INTEGER,
-    TOKEN_FLOAT,      TOKEN_BASED,      TOKEN_CHARACTER,  TOKEN_STRING,
-    TOKEN_BIT_STRING, TOKEN_IDENTIFIER, TOKEN_UNAFFECTED, 0};
 const int16_t kConcTargetStarts[] = {TOKEN_LEFT_PAREN, TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const int16_t kConcAfterIfCondition[] = {TOKEN_GENERATE, TOKEN_USE, 0};
 
@@ -54,8 +43,8 @@ vifNode conc_NewStatement(int inKind, uint32_t inPosition) {
 }
 
 void conc_RequireWaveformStart() {
-    if (!sem_TokenIn(kConcWaveformStarts))
-        sem_SyntaxError(kConcWaveformStarts);
+    if (!sem_TokenIn(kSemWaveformStarts))
+        sem_SyntaxError(kSemWaveformStarts);
 }
 
 // After '<=': [ guarded ] [ delay mechanism ].
@@ -83,14 +72,11 @@ vifNode conc_ParseCondition() {
 
 // The statement after a label that starts with a name or an expression.
 void conc_ParseNameStatement() {
-    AnalysisState &state = gAnalysis;
-    int kind = lex_LookAheadStatementKind();
-    state.signalTargetStatement = kind == CONC_SIGNAL_ASSIGNMENT;
-    state.simultaneousStatement = kind > CONC_SIGNAL_ASSIGNMENT;
-    state.expressionPosition = lex_TokenPosition();
+    int modeClass = MODE_NONE;
+    concstm_ClassifyStatement(modeClass);
+    gAnalysis.expressionPosition = lex_TokenPosition();
     vifList candidates = sem_NewScratchList();
     vifNode name = kVifNullNode;
-    int modeClass = kind != CONC_CALL ? MODE_EXPRESSION : MODE_PROCEDURE_CALL;
     sem_ParseSimpleExpression(candidates, name, modeClass);
     cstaflb_AnalyzeComponentInstanceOrCall(name, candidates, modeClass, false);
     sem_FreeScratchList(candidates);
@@ -132,7 +118,6 @@ void conc_ParseIfStatement() {
 
 // { waveform when choices , } waveform when choices
 void conc_ParseSelectedWaveforms(vifNode inStatement, CaseChoices &ioChoices) {
-    bool othersReported = false;
     for (;;) {
         conc_RequireWaveformStart();
         // The waveform comes before its choices: it is read into an alternative for values and
@@ -142,30 +127,13 @@ void conc_ParseSelectedWaveforms(vifNode inStatement, CaseChoices &ioChoices) {
         sem_ParseWaveform();
         gAssignment.alternative = kVifNullNode;
         sem_Require(TOKEN_WHEN);
-        if (ioChoices.others != kVifNullNode && !othersReported) {
-            msg_Report(SEVERITY_ERROR, 0, "Others choice must be the last one");
-            othersReported = true;
-        }
         bool others = lex_TokenCode == TOKEN_OTHERS;
         if (others) {
             vifNode waveform = vifGet_has_waveform_s(alternative);
             alternative = casestm_NewAlternative(ioChoices, true);
             vifSet_has_waveform_s(alternative, waveform);
         }
-        for (;;) {
-            if (lex_TokenCode == TOKEN_OTHERS) {
-                if (!others)
-                    msg_Report(SEVERITY_ERROR, 0, "Others must be alone in a choice");
-                lex_NextToken();
-            } else {
-                casestm_ParseChoice(ioChoices, alternative);
-            }
-            if (lex_TokenCode != TOKEN_BAR)
-                break;
-            lex_NextToken();
-        }
-        if (others)
-            ioChoices.others = alternative;
+        casestm_ParseChoices(ioChoices, alternative, others);
         if (lex_TokenCode != TOKEN_COMMA)
             return;
         lex_NextToken();

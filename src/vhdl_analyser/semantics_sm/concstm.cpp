@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
@@ -36,6 +37,14 @@ const char *concstm_KindWord(vifNode inDeclaration) {
 } // namespace
 
 LeadingName gLeadingName;
+
+int concstm_ClassifyStatement(int &outMode) {
+    int kind = lex_LookAheadStatementKind();
+    gAnalysis.signalTargetStatement = kind == LEADING_SIGNAL_ASSIGNMENT;
+    gAnalysis.simultaneousStatement = kind >= LEADING_SIMULTANEOUS;
+    outMode = kind != LEADING_CALL ? MODE_EXPRESSION : MODE_PROCEDURE_CALL;
+    return kind;
+}
 
 void concstm_AnalyzeCallOrTarget(vifNode inName, int inClass, vifList &ioCandidates) {
     gLeadingName = LeadingName();

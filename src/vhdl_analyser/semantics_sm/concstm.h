@@ -12,6 +12,18 @@ struct LeadingName {
 };
 extern LeadingName gLeadingName;
 
+// Look-ahead classes of a statement that starts with a name.
+enum LeadingStatementKind {
+    LEADING_CALL = 0,
+    LEADING_SIGNAL_ASSIGNMENT = 1,
+    LEADING_SIMULTANEOUS = 2,
+    LEADING_SIMULTANEOUS_NULL = 3,
+};
+
+// Looks ahead to the end of the statement, sets the statement flags by its class and gives the
+// class; the name mode to read the leading name in comes out too.
+int concstm_ClassifyStatement(int &outMode);
+
 // Checks the leading name as the statement's look-ahead classed it (signal-assignment target,
 // simultaneous statement, else a call) by its NameClass.
 void concstm_AnalyzeCallOrTarget(vifNode inName, int inClass, vifList &ioCandidates);

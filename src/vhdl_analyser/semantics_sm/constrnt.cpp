@@ -95,7 +95,8 @@ vifNode sem_StaticValueOf(vifNode inNode) {
 
 bool sem_StaticRangeLength(vifNode inRange, WideInteger &outLength) {
     WideInteger l = 0, r = 0;
-    if (!arith_IntegerOfValue(sem_StaticValueOf(vifGet_has_left_bound(inRange)), l) ||
+    if (inRange == kVifNullNode ||
+        !arith_IntegerOfValue(sem_StaticValueOf(vifGet_has_left_bound(inRange)), l) ||
         !arith_IntegerOfValue(sem_StaticValueOf(vifGet_has_right_bound(inRange)), r))
         return false;
     // Bounds of integer types lie in 32 bits; two 64-bit bounds could not give a length.

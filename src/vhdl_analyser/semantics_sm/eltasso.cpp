@@ -157,8 +157,13 @@ SymbolEntry eltasso_FormalRegion(vifNode inTarget) {
         return vifGet_has_id(inTarget);
     case va_block_stm:
         return vifGet_has_id(vifGet_has_label(inTarget));
-    default:
-        return vifGet_has_subp_prefix(inTarget);
+    default: {
+        if (vif_HasAttribute(inTarget, vifAttr_has_subp_prefix))
+            return vifGet_has_subp_prefix(inTarget);
+        // An implicit subprogram keeps no prefix: its parameters are entered in its region.
+        vifNode first = vif_FirstElement(vifGet_has_param_s(inTarget));
+        return first != kVifNullNode ? symtab_RegionOf(vifGet_has_id(first)) : kVifNullNode;
+    }
     }
 }
 

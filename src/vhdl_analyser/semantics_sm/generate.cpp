@@ -2,10 +2,9 @@
 // optional declarative part, read like a block's.
 #include "vhdl_analyser/semantics_sm/generate.h"
 
-#include <string>
-
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/blockstm.h"
 #include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
@@ -24,11 +23,6 @@ vifNode generate_Current() {
     return gAnalysis.currentConstruct;
 }
 
-std::string generate_LabelName(vifNode inStatement) {
-    vifNode label = vifGet_has_label(inStatement);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label))) : "";
-}
-
 // 'pure' or 'impure' opens a declarative part only when 'function' follows; otherwise it starts
 // a simultaneous or procedural statement.
 bool generate_PureFunctionFollows() {
@@ -44,21 +38,6 @@ bool generate_DeclarativePartFollows() {
     if (lex_TokenCode == TOKEN_PURE || lex_TokenCode == TOKEN_IMPURE)
         return generate_PureFunctionFollows();
     return sem_StartsBlockItem();
-}
-
-// The closing label must repeat the statement's: reported at the closing one and at the
-// statement.
-void generate_CheckEndLabel(vifNode inStatement) {
-    std::string closing = sem_TokenText();
-    std::string label = generate_LabelName(inStatement);
-    if (closing == label)
-        return;
-    msg_BeginGroup();
-    msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Block labels do not match : %s & %s",
-               closing.c_str(), label.c_str());
-    msg_SemanticError(inStatement, "Block labels do not match : %s & %s", label.c_str(),
-                      closing.c_str());
-    msg_EndGroup();
 }
 
 } // namespace
@@ -141,25 +120,15 @@ void sem_ParseGenerateBody() {
     sem_Require(TOKEN_END);
     sem_Require(TOKEN_GENERATE);
     if (lex_TokenCode == TOKEN_IDENTIFIER) {
-        generate_CheckEndLabel(statement);
+        sem_CheckBlockEndLabel(statement);
         lex_NextToken();
     }
     sem_EndGenerateStatement();
 }
 
 void sem_EndGenerateStatement() {
-    AnalysisState &state = gAnalysis;
-    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
-    if (top.labelRefs != 0)
-        sem_CheckStatementLabels();
-    if (top.configSpecs != 0)
-        sem_CheckConfigurationSpecs();
     sem_SetCurrentPosition();
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(gAnalysis.currentConstruct);
 }
 
 void sem_ParseForGenerate() {

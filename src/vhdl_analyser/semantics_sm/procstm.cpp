@@ -10,9 +10,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
-#include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
-#include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/seqstm.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
@@ -24,56 +22,11 @@ namespace {
 const char *const kProcNotPassive =
     "Only passive statements are allowed in the entity statement part";
 
-// What may follow 'process'.
-const int16_t kProcStarts[] = {TOKEN_LEFT_PAREN,
-                               TOKEN_IS,
-                               TOKEN_BEGIN,
-                               TOKEN_ALIAS,
-                               TOKEN_ATTRIBUTE,
-                               TOKEN_CONSTANT,
-                               TOKEN_FILE,
-                               TOKEN_FUNCTION,
-                               TOKEN_GROUP,
-                               TOKEN_IMPURE,
-                               TOKEN_PROCEDURE,
-                               TOKEN_PURE,
-                               TOKEN_SHARED,
-                               TOKEN_SIGNAL,
-                               TOKEN_SUBTYPE,
-                               TOKEN_TYPE,
-                               TOKEN_USE,
-                               TOKEN_VARIABLE,
-                               0};
-const int16_t kProcSensitivityStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
-
 // The process being read.
 vifNode gProcess = kVifNullNode;
 
-std::string proc_LabelText(vifNode inProcess) {
-    vifNode label = vifGet_has_label(inProcess);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
-                                 : std::string();
-}
-
 bool proc_IsGenerated(const std::string &inLabel) {
     return inLabel.compare(0, 2, "_P") == 0;
-}
-
-void proc_ParseSensitivityList() {
-    sem_NewNameList(gProcess);
-    do {
-        lex_NextToken();
-        if (!sem_TokenIn(kProcSensitivityStarts))
-            sem_SyntaxError(kProcSensitivityStarts);
-        gAnalysis.expressionPosition = lex_TokenPosition();
-        vifList candidates = sem_NewScratchList();
-        vifNode name = kVifNullNode;
-        int modeClass = MODE_EXPRESSION;
-        sem_ParseName(candidates, name, modeClass);
-        proc_AnalyzeSensitivityName(exputil_AnalyzeExpression(candidates, name, modeClass));
-        sem_FreeScratchList(candidates);
-    } while (lex_TokenCode == TOKEN_COMMA);
-    sem_Require(TOKEN_RIGHT_PAREN);
 }
 
 void proc_ParseDeclarativePart() {
@@ -90,7 +43,7 @@ void proc_CheckPostponedEnd() {
 
 void proc_CheckEndLabel() {
     std::string closing = sem_TokenText();
-    std::string label = proc_LabelText(gProcess);
+    std::string label = sem_LabelText(gProcess);
     if (proc_IsGenerated(label)) {
         msg_Report(SEVERITY_ERROR, 0, "Process has end label %s but no begin label",
                    closing.c_str());
@@ -186,8 +139,7 @@ void sem_ParseProcessStatement() {
     gAnalysis.inDeclarativePart = true;
     sem_BeginProcess();
     lex_NextToken();
-    if (!sem_TokenIn(kProcStarts))
-        sem_SyntaxError(kProcStarts);
+    sem_ExpectOneOf({TOKEN_LEFT_PAREN, TOKEN_IS, TOKEN_BEGIN}, kDeclSubprogramItemStarts);
     sem_ParseProcessBody();
     sem_EndProcess();
 }
@@ -233,11 +185,9 @@ void sem_BeginProcess() {
 void sem_EndProcess() {
     AnalysisState &state = gAnalysis;
     vifNode process = gProcess;
-    if (gScopes.scopes[static_cast<size_t>(gScopes.depth)].labelRefs != 0)
-        sem_CheckStatementLabels();
     if (!state.waitStatementSeen &&
         vif_FirstElement(vifGet_has_sensitivity_s(process)) == kVifNullNode) {
-        std::string label = proc_LabelText(process);
+        std::string label = sem_LabelText(process);
         std::string shown = proc_IsGenerated(label) ? "" : " " + label;
         if (state.procedureCallSeen)
             msg_ReportAtNode(SEVERITY_NOTE, process,
@@ -249,12 +199,7 @@ void sem_EndProcess() {
                              "Current process%s has no sensitivity list and no wait statement",
                              shown.c_str());
     }
-    state.currentConstruct = process;
-    symtab_PopScope();
-    vifNode construct = state.currentConstruct;
-    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
-                                               ? vifGet_has_implicit_decl_s(construct)
-                                               : kVifEmptyList;
+    sem_CloseStatementRegion(process);
     state.insideProcess = false;
     gProcess = kVifNullNode;
 }
@@ -262,8 +207,10 @@ void sem_EndProcess() {
 void sem_ParseProcessBody() {
     AnalysisState &state = gAnalysis;
     vifNode process = gProcess;
-    if (lex_TokenCode == TOKEN_LEFT_PAREN)
-        proc_ParseSensitivityList();
+    if (lex_TokenCode == TOKEN_LEFT_PAREN) {
+        sem_ParseSensitivityList(process);
+        sem_Require(TOKEN_RIGHT_PAREN);
+    }
     if (lex_TokenCode == TOKEN_IS) {
         sem_Require93();
         lex_NextToken();

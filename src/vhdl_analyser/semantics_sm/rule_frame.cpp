@@ -4,6 +4,7 @@
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 
 #include <string>
+#include <vector>
 
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
@@ -68,24 +69,7 @@ const int16_t kFrameLabeledStarts[] = {TOKEN_LEFT_PAREN,
                                        TOKEN_BIT_STRING,
                                        0};
 
-// Look-ahead classes of a statement that starts with a name.
-enum FrameStatementKind {
-    FRAME_CALL = 0,
-    FRAME_SIGNAL_ASSIGNMENT = 1,
-    FRAME_SIMULTANEOUS = 2,
-    FRAME_SIMULTANEOUS_NULL = 3,
-};
-
 std::string gFrameTokenText;
-
-// The simple name of the label of a statement, empty when it has none.
-std::string frame_LabelOf(vifNode inStatement) {
-    if (!vif_HasAttribute(inStatement, vifAttr_has_label))
-        return std::string();
-    vifNode label = vifGet_has_label(inStatement);
-    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
-                                 : std::string();
-}
 
 // The last element of a list, null for an empty one.
 vifNode frame_LastElement(vifList inList) {
@@ -96,18 +80,13 @@ vifNode frame_LastElement(vifList inList) {
 // A statement that starts with a name or an expression: the leading name is read, then what
 // follows it decides the statement.
 void frame_ParseNameStatement() {
-    int kind = lex_LookAheadStatementKind();
-    gAnalysis.signalTargetStatement = kind == FRAME_SIGNAL_ASSIGNMENT;
-    gAnalysis.simultaneousStatement = kind == FRAME_SIMULTANEOUS || kind == FRAME_SIMULTANEOUS_NULL;
+    int modeClass = MODE_NONE;
+    int kind = concstm_ClassifyStatement(modeClass);
     vifList candidates = kVifEmptyList;
     if (lex_TokenCode == TOKEN_NULL) {
         lex_NextToken();
     } else {
-        int context = gAnalysis.signalTargetStatement || gAnalysis.simultaneousStatement
-                          ? MODE_EXPRESSION
-                          : MODE_PROCEDURE_CALL;
         vifNode name = kVifNullNode;
-        int modeClass = context;
         sem_ParseSimpleExpression(candidates, name, modeClass);
         concstm_AnalyzeCallOrTarget(name, modeClass, candidates);
     }
@@ -133,7 +112,7 @@ void frame_ParseNameStatement() {
     default:
         break;
     }
-    if (kind == FRAME_SIMULTANEOUS_NULL)
+    if (kind == LEADING_SIMULTANEOUS_NULL)
         sem_NewSimultaneousNull();
     vif_FreeVolatileList(candidates);
 }
@@ -149,6 +128,14 @@ const int16_t kFrameBlockItemStarts[] = {
     TOKEN_USE,        TOKEN_VARIABLE,  TOKEN_NATURE,    TOKEN_TERMINAL,
     TOKEN_QUANTITY,   TOKEN_SUBNATURE, TOKEN_LIMIT,     0};
 
+std::string sem_LabelText(vifNode inStatement) {
+    if (!vif_HasAttribute(inStatement, vifAttr_has_label))
+        return std::string();
+    vifNode label = vifGet_has_label(inStatement);
+    return label != kVifNullNode ? vif_Text(vifGet_has_simple_name(vifGet_has_id(label)))
+                                 : std::string();
+}
+
 bool sem_TokenIn(const int16_t *inCodes) {
     for (const int16_t *code = inCodes; *code != 0; code++)
         if (lex_TokenCode == *code)
@@ -159,6 +146,19 @@ bool sem_TokenIn(const int16_t *inCodes) {
 void sem_SyntaxError(const int16_t *inExpected) {
     gAnalysis.expectedPosition = lex_TokenPosition();
     lex_SyntaxError(lex_TokenCode, nullptr, 0, inExpected);
+}
+
+void sem_ExpectOneOf(std::initializer_list<int16_t> inFirst, const int16_t *inMore) {
+    for (int16_t code : inFirst)
+        if (lex_TokenCode == code)
+            return;
+    if (sem_TokenIn(inMore))
+        return;
+    std::vector<int16_t> expected(inFirst);
+    for (const int16_t *code = inMore; *code != 0; code++)
+        expected.push_back(*code);
+    expected.push_back(0);
+    sem_SyntaxError(expected.data());
 }
 
 void sem_Expect(int16_t inCode) {
@@ -258,7 +258,7 @@ void sem_CheckEndStatementLabel(const char *inConstruct) {
         return;
     }
     std::string closing = sem_TokenText();
-    std::string label = frame_LabelOf(frame_LastElement(gAnalysis.currentStatementList));
+    std::string label = sem_LabelText(frame_LastElement(gAnalysis.currentStatementList));
     if (label.empty())
         msg_Report(SEVERITY_ERROR, 0, "%s has end label %s but no begin label", inConstruct,
                    closing.c_str());
@@ -384,6 +384,21 @@ void sem_ParseConcurrentStatement() {
         sem_ParseKeywordStatement();
     else
         sem_SyntaxError(kFrameStatementStarts);
+}
+
+void sem_CloseStatementRegion(vifNode inConstruct) {
+    AnalysisState &state = gAnalysis;
+    const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
+    if (top.labelRefs != 0)
+        sem_CheckStatementLabels();
+    if (top.configSpecs != 0)
+        sem_CheckConfigurationSpecs();
+    state.currentConstruct = inConstruct;
+    symtab_PopScope();
+    vifNode construct = state.currentConstruct;
+    state.currentImplicitDeclarationList = vif_HasAttribute(construct, vifAttr_has_implicit_decl_s)
+                                               ? vifGet_has_implicit_decl_s(construct)
+                                               : kVifEmptyList;
 }
 
 void sem_AnalyzeTimeoutExpression(vifList &ioCandidates, vifNode inExpression, int inClass,

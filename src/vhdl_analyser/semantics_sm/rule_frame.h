@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "vhdl_analyser/scanner/tokens.h"
 #include "vhdl_analyser/semantics_sm/analysis.h"
@@ -12,6 +14,9 @@
 bool sem_TokenIn(const int16_t *inCodes);
 // The fatal syntax error at the current token, expecting the codes (a list ending in 0).
 void sem_SyntaxError(const int16_t *inExpected);
+// The current token must be one of the first codes or of the list (ending in 0): otherwise
+// the syntax error expecting all of them.
+void sem_ExpectOneOf(std::initializer_list<int16_t> inFirst, const int16_t *inMore);
 // The current token must be the code: otherwise the syntax error. Expect leaves it current,
 // Require consumes it.
 void sem_Expect(int16_t inCode);
@@ -25,6 +30,8 @@ void sem_Reject87Syntax();
 void sem_CheckClosingSubprogramKind(bool inBodyIsFunction);
 
 // Labels and closing names (the closing identifier is the current token).
+// The simple name of a statement's label, empty when it has none.
+std::string sem_LabelText(vifNode inStatement);
 vifNode sem_NewLabel(SymbolEntry inEntry, vifNode inConstruct);
 void sem_AttachPendingLabel(vifNode inStatement);
 void sem_CheckEndLabel();
@@ -54,6 +61,10 @@ void sem_OpenSubprogramDeclarations();
 void sem_ParseBlockDeclarativePart();
 void sem_CloseBlockDeclarations();
 void sem_ParseConcurrentStatement();
+// The end of the region of a block, generate statement or process: the labels and
+// configuration specifications its statements left open are checked, the region closes and
+// the enclosing construct's implicit declarations are current again.
+void sem_CloseStatementRegion(vifNode inConstruct);
 // The timeout of a wait statement: of type TIME, else (with messages) of type REAL; it becomes
 // the statement's time limit.
 void sem_AnalyzeTimeoutExpression(vifList &ioCandidates, vifNode inExpression, int inClass,

@@ -197,29 +197,11 @@ void seq_ParseCase() {
     CaseChoices choices;
     casestm_BeginChoices(choices, selector);
     sem_Expect(TOKEN_WHEN);
-    bool othersReported = false;
     while (lex_TokenCode == TOKEN_WHEN) {
-        if (choices.others != kVifNullNode && !othersReported) {
-            msg_Report(SEVERITY_ERROR, 0, "Others choice must be the last one");
-            othersReported = true;
-        }
         lex_NextToken();
         bool others = lex_TokenCode == TOKEN_OTHERS;
         vifNode alternative = casestm_NewAlternative(choices, others);
-        for (;;) {
-            if (lex_TokenCode == TOKEN_OTHERS) {
-                if (!others)
-                    msg_Report(SEVERITY_ERROR, 0, "Others must be alone in a choice");
-                lex_NextToken();
-            } else {
-                casestm_ParseChoice(choices, alternative);
-            }
-            if (lex_TokenCode != TOKEN_BAR)
-                break;
-            lex_NextToken();
-        }
-        if (others)
-            choices.others = alternative;
+        casestm_ParseChoices(choices, alternative, others);
         sem_Require(TOKEN_ARROW);
         seq_Nested(alternative);
     }
@@ -365,13 +347,8 @@ void seq_ParseReturn() {
 void seq_ParseWait() {
     vifNode statement = sem_MakeWaitStatement();
     lex_NextToken();
-    if (lex_TokenCode == TOKEN_ON) {
-        sem_NewNameList(statement);
-        do {
-            lex_NextToken();
-            proc_AnalyzeSensitivityName(seq_ExpressionOfType(kVifNullNode));
-        } while (lex_TokenCode == TOKEN_COMMA);
-    }
+    if (lex_TokenCode == TOKEN_ON)
+        sem_ParseSensitivityList(statement);
     if (lex_TokenCode == TOKEN_UNTIL) {
         lex_NextToken();
         vifSet_has_condition(statement, seq_Condition());
@@ -495,6 +472,23 @@ void seq_ParseAggregateTarget() {
 }
 
 } // namespace
+
+void sem_ParseSensitivityList(vifNode inOwner) {
+    static const int16_t nameStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
+    sem_NewNameList(inOwner);
+    do {
+        lex_NextToken();
+        if (!sem_TokenIn(nameStarts))
+            sem_SyntaxError(nameStarts);
+        gAnalysis.expressionPosition = lex_TokenPosition();
+        vifList candidates = sem_NewScratchList();
+        vifNode name = kVifNullNode;
+        int modeClass = MODE_EXPRESSION;
+        sem_ParseName(candidates, name, modeClass);
+        proc_AnalyzeSensitivityName(exputil_AnalyzeExpression(candidates, name, modeClass));
+        sem_FreeScratchList(candidates);
+    } while (lex_TokenCode == TOKEN_COMMA);
+}
 
 void proc_AnalyzeSensitivityName(vifNode inName) {
     if (inName == kVifNullNode)

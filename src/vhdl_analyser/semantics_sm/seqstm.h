@@ -25,5 +25,8 @@ void sem_ParseDelayMechanism(vifNode inStatement);
 void sem_ParseWaveform();
 // The subprogram body whose statements are being read; null in a process.
 vifNode sem_EnclosingBody();
+// At 'on' or '(': name { , name }, the signals the owner (a wait statement or a process) is
+// sensitive to.
+void sem_ParseSensitivityList(vifNode inOwner);
 // A name of a sensitivity list: a signal with a static name joins the current name list.
 void proc_AnalyzeSensitivityName(vifNode inName);

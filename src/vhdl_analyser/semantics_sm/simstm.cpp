@@ -301,29 +301,11 @@ void sem_ParseSimultaneousCase() {
     CaseChoices choices;
     casestm_BeginChoices(choices, selector);
     sem_Expect(TOKEN_WHEN);
-    bool othersReported = false;
     while (lex_TokenCode == TOKEN_WHEN) {
-        if (choices.others != kVifNullNode && !othersReported) {
-            msg_Report(SEVERITY_ERROR, 0, "Others choice must be the last one");
-            othersReported = true;
-        }
         lex_NextToken();
         bool others = lex_TokenCode == TOKEN_OTHERS;
         vifNode alternative = casestm_NewAlternative(choices, others);
-        for (;;) {
-            if (lex_TokenCode == TOKEN_OTHERS) {
-                if (!others)
-                    msg_Report(SEVERITY_ERROR, 0, "Others must be alone in a choice");
-                lex_NextToken();
-            } else {
-                casestm_ParseChoice(choices, alternative);
-            }
-            if (lex_TokenCode != TOKEN_BAR)
-                break;
-            lex_NextToken();
-        }
-        if (others)
-            choices.others = alternative;
+        casestm_ParseChoices(choices, alternative, others);
         sem_Require(TOKEN_ARROW);
         simstm_ParseAlternativePart(alternative);
         state.sequentialDepth = 1;

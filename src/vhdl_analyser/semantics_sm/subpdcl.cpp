@@ -641,10 +641,15 @@ void subpdcl_CollectParameterType(vifNode inBaseType) {
 void sem_ParseSubprogramBody() {
     AnalysisState &state = gAnalysis;
     vifNode body = state.currentConstruct;
+    // The subprograms declared in the body have specifications of their own.
+    SubprogramSpec own = gSpec;
+    bool ownValid = state.subprogramSpecValid;
     if (sem_TokenIn(kDeclSubprogramItemStarts)) {
         sem_OpenSubprogramDeclarations();
         sem_ParseSubprogramDeclarativePart();
     }
+    gSpec = own;
+    state.subprogramSpecValid = ownValid;
     sem_Require(TOKEN_BEGIN);
     state.inDeclarativePart = false;
     sem_ClearReturnSeen();

@@ -197,6 +197,10 @@ void symtab_CreateStack(ReferenceStack &outStack, int32_t inCapacity) {
 
 } // namespace
 
+SymbolEntry symtab_RegionOf(SymbolEntry inEntry) {
+    return symtab_Region(inEntry);
+}
+
 int32_t symtab_HashName(const char *inName) {
     int32_t hash = 0;
     for (const char *c = inName; *c != '\0'; c++) {

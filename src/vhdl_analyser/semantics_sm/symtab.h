@@ -54,6 +54,9 @@ int32_t symtab_ProfileKey(vifList inProfile);
 // Both empty, or the same elements (by identity, null matching null) from the second one on.
 bool symtab_ProfilesEqual(vifList inA, vifList inB);
 
+// The region an entry is entered in.
+SymbolEntry symtab_RegionOf(SymbolEntry inEntry);
+
 // Each returns the entry of (region, name[, profile]), the existing one when there is one. Names
 // are copied into the store of the entry.
 SymbolEntry symtab_Enter(SymbolEntry inRegion, const char *inName);
