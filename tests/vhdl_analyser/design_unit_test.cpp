@@ -226,7 +226,7 @@ TEST_F(DesignUnitTest, AFailedUnitFailsTheRunButKeepsTheUnitsBeforeIt) {
     EXPECT_EQ(kindOf("F"), 0);
     EXPECT_EQ(kindOf("H"), 1);
     // A rule not built yet ends the file at that unit.
-    result = comp("entity E2 is end;\nentity F2 is\n  signal s : bit;\n  disconnect s : bit after 1 ns;\nend;\nentity H2 is end;\n");
+    result = comp("entity E2 is end;\nconfiguration F2 of E2 is\n  for A\n  end for;\nend;\nentity H2 is end;\n");
     EXPECT_EQ(result.mResult, 0);
     EXPECT_TRUE(says(result, "VHDL rule not yet implemented")) << result.mErr;
     EXPECT_EQ(kindOf("E2"), 1);

@@ -227,7 +227,9 @@ struct Scope {
     int32_t openSubprogramBodies = 0;
     int32_t openIncompleteTypes = 0;
     uint32_t allSpecFlags = 0; // entity classes whose attribute was given for ALL or OTHERS
-    int32_t labelRefs = 0;     // entries this scope pushed on each stack below
+    // Type marks whose guarded signals an 'all' or 'others' disconnection specification reached.
+    std::vector<vifNode> disconnectedTypeMarks;
+    int32_t labelRefs = 0; // entries this scope pushed on each stack below
     int32_t configSpecs = 0;
     int32_t useRegions = 0;
     int32_t useItems = 0;

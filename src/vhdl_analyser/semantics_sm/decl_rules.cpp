@@ -8,6 +8,7 @@
 #include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
+#include "vhdl_analyser/semantics_sm/discspe.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
 #include "vhdl_analyser/semantics_sm/filedecl.h"
 #include "vhdl_analyser/semantics_sm/groups.h"

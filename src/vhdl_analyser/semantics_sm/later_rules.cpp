@@ -2,12 +2,8 @@
 // ends the analysis of the design file; the unit is not stored.
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 
-// STANDIN: configuration and disconnection specifications.
+// STANDIN: configuration specifications.
 void sem_ParseConfigurationSpec() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseDisconnectionSpec() {
     sem_RuleNotImplemented();
 }
 

@@ -11,7 +11,6 @@
 
 // Declarative parts and declarations.
 void sem_ParseConfigurationSpec();
-void sem_ParseDisconnectionSpec();
 
 // Block configurations.
 void sem_ParseBlockConfigurationStart();

@@ -11,6 +11,7 @@
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
+#include "vhdl_analyser/semantics_sm/discspe.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/filedecl.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
@@ -482,6 +483,11 @@ void objtdcl_CheckSignalKind() {
     if (indication.resolution == kVifNullNode && !sem_IsResolvedType(indication.typeMark))
         msg_Report(SEVERITY_ERROR, pending.kindPosition,
                    "Guarded signals must be resolved: %s is not a resolved subtype",
+                   msg_ExpandedName(indication.typeMark).c_str());
+    if (sem_IsDisconnectedTypeMark(indication.typeMark))
+        msg_Report(SEVERITY_ERROR, pending.kindPosition,
+                   "Illegal guarded signal declaration: following disconnection specification on "
+                   "all guarded signals of subtype %s",
                    msg_ExpandedName(indication.typeMark).c_str());
 }
 
