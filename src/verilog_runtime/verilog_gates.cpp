@@ -364,3 +364,8 @@ int16_t UdpSetGeneric(const char *inHierName, const char *inName, const char *, 
         vprUDP::smSecondDelay = static_cast<vbtMTM *>(inValue);
     return 1;
 }
+
+void vprGateArraySizeError(long inGates, long inWidth) {
+    KORVA_VERILOG_Error("an array of %ld gates is connected to a vector of %ld bits\n", inGates,
+                        inWidth);
+}
