@@ -821,17 +821,20 @@ void vprVector::mMakeBits() {
     }
 }
 
+// A bit a gate drives starts unknown even when the rest of its net floats.
 void vprVector::mReset() {
-    vdtLogic value = vprKernel::smInitialValue(mNetType, mDriven);
-    for (uint32_t position = 0; position < mWidth; position++)
+    for (uint32_t position = 0; position < mWidth; position++) {
+        bool driven = mDriven || (mBits != nullptr && mBits[position].mDriven);
+        vdtLogic value = vprKernel::smInitialValue(mNetType, driven);
         mSetElement(position, value);
-    vlogrt::replaceWith(mPrevValue, *this);
-    mLastEventTime = 0.0;
-    for (uint32_t position = 0; mBits != nullptr && position < mWidth; position++) {
+        if (mBits == nullptr)
+            continue;
         static_cast<vdtLogic &>(mBits[position]) = value;
         mBits[position].mPrevValue = value;
         mBits[position].mLastEventTime = 0.0;
     }
+    vlogrt::replaceWith(mPrevValue, *this);
+    mLastEventTime = 0.0;
 }
 
 V vprVector::mFitted(const V &inValue) const {
