@@ -96,10 +96,10 @@ public:
        unresolved net types. */
     static T_Z3AVCbHandle smSolveOf(int16_t inNetType);
     /* What a pull or supply net holds with the value driven on it; other values unchanged. */
-    static vdtLogic smWithNetDriver(int16_t inNetType, const vdtLogic &inValue);
+    static vdtLogic smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) noexcept;
     /* The logic value a run starts from: X, Z for a net nothing drives, the net's own value for
        pull and supply nets. */
-    static vdtLogic smInitialValue(int16_t inNetType, bool inDriven);
+    static vdtLogic smInitialValue(int16_t inNetType, bool inDriven) noexcept;
     /* A driver transaction with the delay (inertial when above 0). */
     static void smTransaction(double inDelay, T_Z3AVHandle inDriver, const s_Z3AVValue &inValue);
 

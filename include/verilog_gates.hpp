@@ -102,7 +102,7 @@ protected:
 
 class VLOGRT_EXPORT T_GATE_INPUTS_2 : public T_GATE_INPUTS {
 public:
-    T_GATE_INPUTS_2();
+    T_GATE_INPUTS_2() noexcept;
 
 protected:
     short mBind(T_Z3AVCbHandle inCompute, vprLogicSignal *inOutput, vprLogicSignal *inInput1,
@@ -178,7 +178,7 @@ protected:
 
 class VLOGRT_EXPORT T_GATE_OUTPUTS_1 : public T_GATE_OUTPUTS {
 public:
-    T_GATE_OUTPUTS_1();
+    T_GATE_OUTPUTS_1() noexcept;
 
 protected:
     short mBind(T_Z3AVCbHandle inCompute, vprLogicSignal *inOutput, vprLogicSignal *inInput);

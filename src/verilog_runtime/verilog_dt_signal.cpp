@@ -197,7 +197,7 @@ T_Z3AVCbHandle vprKernel::smSolveOf(int16_t inNetType) {
     return solve != nullptr ? vprHookOf(solve) : nullptr;
 }
 
-vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) {
+vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) noexcept {
     if (inNetType != Z3AV_NETTYPE_TRI0 && inNetType != Z3AV_NETTYPE_TRI1 &&
         inNetType != Z3AV_NETTYPE_SUPPLY0 && inNetType != Z3AV_NETTYPE_SUPPLY1)
         return inValue;
@@ -208,7 +208,7 @@ vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) 
     return vdtLogic(value);
 }
 
-vdtLogic vprKernel::smInitialValue(int16_t inNetType, bool inDriven) {
+vdtLogic vprKernel::smInitialValue(int16_t inNetType, bool inDriven) noexcept {
     return smWithNetDriver(inNetType, inDriven || !smIsNet(inNetType) ? vctLogicX : vctLogicZ);
 }
 

@@ -93,7 +93,7 @@ vdtLogic T_GATE_INPUTS::smFold(vprGateFunction inFunction, vprLogicSignal *const
     return vdtLogic(inFunction % 2 != 0 ? vdtLogic::smNotTable[value] : value);
 }
 
-T_GATE_INPUTS_2::T_GATE_INPUTS_2() {
+T_GATE_INPUTS_2::T_GATE_INPUTS_2() noexcept {
     mInputs = new vprLogicSignal *[2]();
 }
 
@@ -152,7 +152,7 @@ void T_GATE_OUTPUTS::mDriveAll(int inCount, vdtLogic inValue) const {
         mOutputs[k]->mSchedule(delay, mDrivers[k], inValue);
 }
 
-T_GATE_OUTPUTS_1::T_GATE_OUTPUTS_1() {
+T_GATE_OUTPUTS_1::T_GATE_OUTPUTS_1() noexcept {
     mOutputs = new vprLogicSignal *[1]();
     mDrivers = new T_Z3AVHandle[1]();
 }
