@@ -422,36 +422,28 @@ public:
 
     /* Every form of the gate's elaboration: its terminals, or a terminal and a count. */
     template <class... T> short mElaborate(T *...inTerminals) {
-        if (!mFits(inTerminals...))
-            return 0;
-        short ok = 1;
-        for (long k = 0; k < mCount && ok; k++)
-            ok = mGates[k].mElaborate(smBit(inTerminals, k)...);
-        return ok;
+        return mBindEach(
+            [&](G &ioGate, long inGate) {
+                return ioGate.mElaborate(smBit(inTerminals, inGate)...);
+            },
+            inTerminals...);
     }
     template <class T> short mElaborate(T *inTerminal, short inCount) {
-        if (!mFits(inTerminal))
-            return 0;
-        short ok = 1;
-        for (long k = 0; k < mCount && ok; k++)
-            ok = mGates[k].mElaborate(smBit(inTerminal, k), inCount);
-        return ok;
+        return mBindEach(
+            [&](G &ioGate, long inGate) {
+                return ioGate.mElaborate(smBit(inTerminal, inGate), inCount);
+            },
+            inTerminal);
     }
     template <class T> short mSetInput(T *inInput) {
-        if (!mFits(inInput))
-            return 0;
-        short ok = 1;
-        for (long k = 0; k < mCount && ok; k++)
-            ok = mGates[k].mSetInput(smBit(inInput, k));
-        return ok;
+        return mBindEach(
+            [&](G &ioGate, long inGate) { return ioGate.mSetInput(smBit(inInput, inGate)); },
+            inInput);
     }
     template <class T> short mSetOutput(T *inOutput) {
-        if (!mFits(inOutput))
-            return 0;
-        short ok = 1;
-        for (long k = 0; k < mCount && ok; k++)
-            ok = mGates[k].mSetOutput(smBit(inOutput, k));
-        return ok;
+        return mBindEach(
+            [&](G &ioGate, long inGate) { return ioGate.mSetOutput(smBit(inOutput, inGate)); },
+            inOutput);
     }
     template <class... V> short mAddDelays(const V &...inValues) {
         for (long k = 0; k < mCount; k++)
@@ -471,6 +463,15 @@ public:
     }
 
 private:
+    /* Binds each gate in turn, the terminals checked first; stops at a refusal. */
+    template <class Bind, class... T> short mBindEach(Bind inBind, T *...inTerminals) {
+        if (!mFits(inTerminals...))
+            return 0;
+        short ok = 1;
+        for (long k = 0; k < mCount && ok; k++)
+            ok = inBind(mGates[k], k);
+        return ok;
+    }
     static vprLogicSignal *smBit(vprLogicSignal *inScalar, long) { return inScalar; }
     /* The bit of the k-th gate, counted from the left. */
     static vprLogicSignal *smBit(vprSignalLogicVector<vdtLogic> *inVector, long inGate) {

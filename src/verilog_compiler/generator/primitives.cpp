@@ -82,22 +82,17 @@ void udp_CheckEdgePair(const V2K_Object *inField) {
 // Writes the test of a level symbol on the member; false for a wildcard, which tests nothing.
 bool VERILOG_WriteUdpLevelTest(VERILOG_GenerationContext &ioContext, char inSymbol,
                                const char *inMember) {
-    switch (inSymbol) {
-    case '0':
-        PrintfContext(ioContext, "if (%s.mIs0()) {\n", inMember);
-        return true;
-    case '1':
-        PrintfContext(ioContext, "if (%s.mIs1()) {\n", inMember);
-        return true;
-    case 'x':
-        PrintfContext(ioContext, "if (!%s.mIs01()) {\n", inMember);
-        return true;
-    case 'b':
-        PrintfContext(ioContext, "if (%s.mIs01()) {\n", inMember);
-        return true;
-    default:
-        return false;
-    }
+    static const struct {
+        char mSymbol;
+        const char *mNot;
+        const char *mQuestion;
+    } kTests[] = {{'0', "", "mIs0"}, {'1', "", "mIs1"}, {'x', "!", "mIs01"}, {'b', "", "mIs01"}};
+    for (const auto &test : kTests)
+        if (test.mSymbol == inSymbol) {
+            PrintfContext(ioContext, "if (%s%s.%s()) {\n", test.mNot, inMember, test.mQuestion);
+            return true;
+        }
+    return false;
 }
 
 // The test of an edge symbol on the input's member; '*' is any change, which called the
