@@ -128,8 +128,8 @@ TEST_F(SystemTaskRuns, AMissingMemoryFileFailsTheRunNamingTheFile) {
 
 // Sequential primitives (a clocked flip-flop with its initial value, one whose reset rows are
 // levels beside its clock edges, a latch whose instance gives it rise and fall delays) and a
-// combinational one with rows for an unknown select, stepped through clock edges, X and Z on
-// the clock and data changes.
+// combinational one with rows for an unknown select (once more without an instance name), stepped
+// through clock edges, X and Z on the clock and data changes.
 TEST_F(SystemTaskRuns, UserDefinedPrimitivesStepAsIverilogStepsThem) {
     const char source[] =
         "`timescale 1ns/1ns\n"
@@ -184,9 +184,10 @@ TEST_F(SystemTaskRuns, UserDefinedPrimitivesStepAsIverilogStepsThem) {
         "endprimitive\n"
         "module top;\n"
         "  reg c, d, s, a, b, r;\n"
-        "  wire q, o, qr, ql;\n"
+        "  wire q, o, qr, ql, o2;\n"
         "  dff u1(q, c, d);\n"
         "  mux u2(o, s, a, b);\n"
+        "  mux (o2, s, a, b);\n"
         "  dffr u3(qr, c, d, r);\n"
         "  latch #(2, 3) u4(ql, s, d);\n"
         "  initial begin\n"
