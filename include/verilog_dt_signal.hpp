@@ -176,40 +176,19 @@ public:
     bool mDriven;
 
     vprSignal() : vprSignal(0) {}
-    explicit vprSignal(int16_t inNetType)
-        : mIndex(-1), mName(nullptr), mNetType(inNetType), mDelay(nullptr), mLastEventTime(0.0),
-          mHold(nullptr), mSharesIndex(false), mDriven(false) {
-        mReset();
-    }
+    VLOGRT_EXPORT explicit vprSignal(int16_t inNetType) noexcept;
     /* A copy is a new signal of the same kind and value, not instantiated. */
     vprSignal(const vprSignal &inOther) : vprSignal(inOther.mNetType) {
         T::operator=(inOther);
         mPrevValue = inOther;
     }
     vprSignal &operator=(const vprSignal &) = delete;
-    ~vprSignal() {
-        delete mDelay;
-        delete mHold;
-    }
+    VLOGRT_EXPORT ~vprSignal();
 
     /* ---- The kernel ---- */
 
-    short mInstantiate(vprModule *inModule, const char *inName, short inKind, short inFlag,
-                       long inLink = -1) {
-        mName = vprKernel::smName(inModule, inName, inKind);
-        if (mName == nullptr)
-            return 0;
-        T_Z3AVCbHandle solve = nullptr;
-        if constexpr (std::is_same_v<T, vdtLogic>)
-            solve = vprKernel::smSolveOf(mNetType);
-        // A variable takes only its pending updates: the kernel keeps no copy of its value.
-        T_Z3AVCbHandle assign =
-            mIsNet() ? vprHookOf(smAssignHook) : vprHookOf(vprKernel::smApplyPending);
-        mIndex = vprKernel::smRegister(mName, this, solve, assign, vprHookOf(smGetValueHook),
-                                       vprHookOf(smGetStringHook), inLink,
-                                       mNetType == Z3AV_NETTYPE_VAR ? 1 : inFlag);
-        return mIndex >= 0;
-    }
+    VLOGRT_EXPORT short mInstantiate(vprModule *inModule, const char *inName, short inKind,
+                                     short inFlag, long inLink = -1);
     T_Z3AVSigIndex mGetIndex() const { return mIndex; }
     short mInstantiateDriver(T_Z3AVHandle *outDriver) {
         *outDriver = Z3AV_InstantiateDriver(mIndex, LANG_VERILOG);
@@ -411,6 +390,44 @@ private:
         mLastEventTime = 0.0;
     }
 };
+
+/* Built once, in the run time, for the 1-bit signals every unit has in numbers: a gate-level
+   module's constructor and elaboration would otherwise carry a copy of each per signal, which
+   makes the C++ compiler slow on large modules. */
+template <class T>
+vprSignal<T>::vprSignal(int16_t inNetType) noexcept
+    : mIndex(-1), mName(nullptr), mNetType(inNetType), mDelay(nullptr), mLastEventTime(0.0),
+      mHold(nullptr), mSharesIndex(false), mDriven(false) {
+    mReset();
+}
+
+template <class T> vprSignal<T>::~vprSignal() {
+    delete mDelay;
+    delete mHold;
+}
+
+template <class T>
+short vprSignal<T>::mInstantiate(vprModule *inModule, const char *inName, short inKind,
+                                 short inFlag, long inLink) {
+    mName = vprKernel::smName(inModule, inName, inKind);
+    if (mName == nullptr)
+        return 0;
+    T_Z3AVCbHandle solve = nullptr;
+    if constexpr (std::is_same_v<T, vdtLogic>)
+        solve = vprKernel::smSolveOf(mNetType);
+    // A variable takes only its pending updates: the kernel keeps no copy of its value.
+    T_Z3AVCbHandle assign =
+        mIsNet() ? vprHookOf(smAssignHook) : vprHookOf(vprKernel::smApplyPending);
+    mIndex = vprKernel::smRegister(mName, this, solve, assign, vprHookOf(smGetValueHook),
+                                   vprHookOf(smGetStringHook), inLink,
+                                   mNetType == Z3AV_NETTYPE_VAR ? 1 : inFlag);
+    return mIndex >= 0;
+}
+
+extern template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
+extern template vprSignal<vdtLogic>::~vprSignal();
+extern template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short,
+                                                        long);
 
 /* ---- Driver handles of vectors ---- */
 

@@ -840,3 +840,7 @@ void vprVector::mReset() {
 V vprVector::mFitted(const V &inValue) const {
     return vlogrt::fitted(inValue, mWidth, inValue.mSigned);
 }
+
+template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
+template vprSignal<vdtLogic>::~vprSignal();
+template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short, long);
