@@ -283,14 +283,7 @@ public:
     /* Named events: the change of the flag wakes the processes waiting on the event. */
     void mTrigger() { mStore(T::mTrigger()); }
     /* The value a run starts from, told to nobody. */
-    void mInitialize() {
-        if constexpr (std::is_same_v<T, vdtLogic>)
-            if (this->mVector != nullptr)
-                return;
-        delete mHold;
-        mHold = nullptr;
-        mReset();
-    }
+    VLOGRT_EXPORT void mInitialize();
 
     /* ---- Questions of processes ---- */
 
@@ -401,6 +394,15 @@ vprSignal<T>::vprSignal(int16_t inNetType) noexcept
     mReset();
 }
 
+template <class T> void vprSignal<T>::mInitialize() {
+    if constexpr (std::is_same_v<T, vdtLogic>)
+        if (this->mVector != nullptr)
+            return;
+    delete mHold;
+    mHold = nullptr;
+    mReset();
+}
+
 template <class T> vprSignal<T>::~vprSignal() {
     delete mDelay;
     delete mHold;
@@ -426,6 +428,7 @@ short vprSignal<T>::mInstantiate(vprModule *inModule, const char *inName, short 
 
 extern template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
 extern template vprSignal<vdtLogic>::~vprSignal();
+extern template void vprSignal<vdtLogic>::mInitialize();
 extern template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short,
                                                         long);
 

@@ -843,4 +843,5 @@ V vprVector::mFitted(const V &inValue) const {
 
 template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
 template vprSignal<vdtLogic>::~vprSignal();
+template void vprSignal<vdtLogic>::mInitialize();
 template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short, long);
