@@ -96,10 +96,10 @@ public:
        unresolved net types. */
     static T_Z3AVCbHandle smSolveOf(int16_t inNetType);
     /* What a pull or supply net holds with the value driven on it; other values unchanged. */
-    static vdtLogic smWithNetDriver(int16_t inNetType, const vdtLogic &inValue);
+    static vdtLogic smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) noexcept;
     /* The logic value a run starts from: X, Z for a net nothing drives, the net's own value for
        pull and supply nets. */
-    static vdtLogic smInitialValue(int16_t inNetType, bool inDriven);
+    static vdtLogic smInitialValue(int16_t inNetType, bool inDriven) noexcept;
     /* A driver transaction with the delay (inertial when above 0). */
     static void smTransaction(double inDelay, T_Z3AVHandle inDriver, const s_Z3AVValue &inValue);
 
@@ -176,40 +176,19 @@ public:
     bool mDriven;
 
     vprSignal() : vprSignal(0) {}
-    explicit vprSignal(int16_t inNetType)
-        : mIndex(-1), mName(nullptr), mNetType(inNetType), mDelay(nullptr), mLastEventTime(0.0),
-          mHold(nullptr), mSharesIndex(false), mDriven(false) {
-        mReset();
-    }
+    VLOGRT_EXPORT explicit vprSignal(int16_t inNetType) noexcept;
     /* A copy is a new signal of the same kind and value, not instantiated. */
     vprSignal(const vprSignal &inOther) : vprSignal(inOther.mNetType) {
         T::operator=(inOther);
         mPrevValue = inOther;
     }
     vprSignal &operator=(const vprSignal &) = delete;
-    ~vprSignal() {
-        delete mDelay;
-        delete mHold;
-    }
+    VLOGRT_EXPORT ~vprSignal();
 
     /* ---- The kernel ---- */
 
-    short mInstantiate(vprModule *inModule, const char *inName, short inKind, short inFlag,
-                       long inLink = -1) {
-        mName = vprKernel::smName(inModule, inName, inKind);
-        if (mName == nullptr)
-            return 0;
-        T_Z3AVCbHandle solve = nullptr;
-        if constexpr (std::is_same_v<T, vdtLogic>)
-            solve = vprKernel::smSolveOf(mNetType);
-        // A variable takes only its pending updates: the kernel keeps no copy of its value.
-        T_Z3AVCbHandle assign =
-            mIsNet() ? vprHookOf(smAssignHook) : vprHookOf(vprKernel::smApplyPending);
-        mIndex = vprKernel::smRegister(mName, this, solve, assign, vprHookOf(smGetValueHook),
-                                       vprHookOf(smGetStringHook), inLink,
-                                       mNetType == Z3AV_NETTYPE_VAR ? 1 : inFlag);
-        return mIndex >= 0;
-    }
+    VLOGRT_EXPORT short mInstantiate(vprModule *inModule, const char *inName, short inKind,
+                                     short inFlag, long inLink = -1);
     T_Z3AVSigIndex mGetIndex() const { return mIndex; }
     short mInstantiateDriver(T_Z3AVHandle *outDriver) {
         *outDriver = Z3AV_InstantiateDriver(mIndex, LANG_VERILOG);
@@ -304,14 +283,7 @@ public:
     /* Named events: the change of the flag wakes the processes waiting on the event. */
     void mTrigger() { mStore(T::mTrigger()); }
     /* The value a run starts from, told to nobody. */
-    void mInitialize() {
-        if constexpr (std::is_same_v<T, vdtLogic>)
-            if (this->mVector != nullptr)
-                return;
-        delete mHold;
-        mHold = nullptr;
-        mReset();
-    }
+    VLOGRT_EXPORT void mInitialize();
 
     /* ---- Questions of processes ---- */
 
@@ -411,6 +383,54 @@ private:
         mLastEventTime = 0.0;
     }
 };
+
+/* Built once, in the run time, for the 1-bit signals every unit has in numbers: a gate-level
+   module's constructor and elaboration would otherwise carry a copy of each per signal, which
+   makes the C++ compiler slow on large modules. */
+template <class T>
+vprSignal<T>::vprSignal(int16_t inNetType) noexcept
+    : mIndex(-1), mName(nullptr), mNetType(inNetType), mDelay(nullptr), mLastEventTime(0.0),
+      mHold(nullptr), mSharesIndex(false), mDriven(false) {
+    mReset();
+}
+
+template <class T> void vprSignal<T>::mInitialize() {
+    if constexpr (std::is_same_v<T, vdtLogic>)
+        if (this->mVector != nullptr)
+            return;
+    delete mHold;
+    mHold = nullptr;
+    mReset();
+}
+
+template <class T> vprSignal<T>::~vprSignal() {
+    delete mDelay;
+    delete mHold;
+}
+
+template <class T>
+short vprSignal<T>::mInstantiate(vprModule *inModule, const char *inName, short inKind,
+                                 short inFlag, long inLink) {
+    mName = vprKernel::smName(inModule, inName, inKind);
+    if (mName == nullptr)
+        return 0;
+    T_Z3AVCbHandle solve = nullptr;
+    if constexpr (std::is_same_v<T, vdtLogic>)
+        solve = vprKernel::smSolveOf(mNetType);
+    // A variable takes only its pending updates: the kernel keeps no copy of its value.
+    T_Z3AVCbHandle assign =
+        mIsNet() ? vprHookOf(smAssignHook) : vprHookOf(vprKernel::smApplyPending);
+    mIndex = vprKernel::smRegister(mName, this, solve, assign, vprHookOf(smGetValueHook),
+                                   vprHookOf(smGetStringHook), inLink,
+                                   mNetType == Z3AV_NETTYPE_VAR ? 1 : inFlag);
+    return mIndex >= 0;
+}
+
+extern template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
+extern template vprSignal<vdtLogic>::~vprSignal();
+extern template void vprSignal<vdtLogic>::mInitialize();
+extern template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short,
+                                                        long);
 
 /* ---- Driver handles of vectors ---- */
 

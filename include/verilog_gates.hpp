@@ -102,7 +102,7 @@ protected:
 
 class VLOGRT_EXPORT T_GATE_INPUTS_2 : public T_GATE_INPUTS {
 public:
-    T_GATE_INPUTS_2();
+    T_GATE_INPUTS_2() noexcept;
 
 protected:
     short mBind(T_Z3AVCbHandle inCompute, vprLogicSignal *inOutput, vprLogicSignal *inInput1,
@@ -178,7 +178,7 @@ protected:
 
 class VLOGRT_EXPORT T_GATE_OUTPUTS_1 : public T_GATE_OUTPUTS {
 public:
-    T_GATE_OUTPUTS_1();
+    T_GATE_OUTPUTS_1() noexcept;
 
 protected:
     short mBind(T_Z3AVCbHandle inCompute, vprLogicSignal *inOutput, vprLogicSignal *inInput);
@@ -398,6 +398,132 @@ public:
         return T_GATE_PULL::mElaborate(inSignal, inLevel, -8, -1);
     }
 };
+
+/* ---- Arrays of gates ---- */
+
+/* Reports a vector terminal whose width is not the number of gates of its array. */
+VLOGRT_EXPORT void vprGateArraySizeError(long inGates, long inWidth);
+
+/* An array of gates of one kind, as IEEE 1364 makes an array of instances: the gate of the left
+   bound takes the leftmost bit of every vector terminal, the next gate the next bit; a scalar
+   terminal is shared by all gates. A vector terminal must have a bit per gate. */
+template <class G> class vprGateArray {
+public:
+    G *mGates;
+    long mCount;
+
+    vprGateArray(long inLeft, long inRight)
+        : mGates(nullptr), mCount((inLeft > inRight ? inLeft - inRight : inRight - inLeft) + 1) {
+        mGates = new G[static_cast<size_t>(mCount)];
+    }
+    vprGateArray(const vprGateArray &) = delete;
+    vprGateArray &operator=(const vprGateArray &) = delete;
+    ~vprGateArray() { delete[] mGates; }
+
+    /* Every form of the gate's elaboration: its terminals, or a terminal and a count. */
+    template <class... T> short mElaborate(T *...inTerminals) {
+        return mBindEach(
+            [&](G &ioGate, long inGate) {
+                return ioGate.mElaborate(smBit(inTerminals, inGate)...);
+            },
+            inTerminals...);
+    }
+    template <class T> short mElaborate(T *inTerminal, short inCount) {
+        return mBindEach(
+            [&](G &ioGate, long inGate) {
+                return ioGate.mElaborate(smBit(inTerminal, inGate), inCount);
+            },
+            inTerminal);
+    }
+    template <class T> short mSetInput(T *inInput) {
+        return mBindEach(
+            [&](G &ioGate, long inGate) { return ioGate.mSetInput(smBit(inInput, inGate)); },
+            inInput);
+    }
+    template <class T> short mSetOutput(T *inOutput) {
+        return mBindEach(
+            [&](G &ioGate, long inGate) { return ioGate.mSetOutput(smBit(inOutput, inGate)); },
+            inOutput);
+    }
+    template <class... V> short mAddDelays(const V &...inValues) {
+        for (long k = 0; k < mCount; k++)
+            mGates[k].mAddDelays(inValues...);
+        return 1;
+    }
+    short mAddStrength(T_Z3AVStrengthValue inA, T_Z3AVStrengthValue inB) {
+        for (long k = 0; k < mCount; k++)
+            mGates[k].mAddStrength(inA, inB);
+        return 1;
+    }
+    short mInitialize() {
+        short ok = 1;
+        for (long k = 0; k < mCount; k++)
+            ok = mGates[k].mInitialize() && ok;
+        return ok;
+    }
+
+private:
+    /* Binds each gate in turn, the terminals checked first; stops at a refusal. */
+    template <class Bind, class... T> short mBindEach(Bind inBind, T *...inTerminals) {
+        if (!mFits(inTerminals...))
+            return 0;
+        short ok = 1;
+        for (long k = 0; k < mCount && ok; k++)
+            ok = inBind(mGates[k], k);
+        return ok;
+    }
+    static vprLogicSignal *smBit(vprLogicSignal *inScalar, long) { return inScalar; }
+    /* The bit of the k-th gate, counted from the left. */
+    static vprLogicSignal *smBit(vprSignalLogicVector<vdtLogic> *inVector, long inGate) {
+        long left = inVector->MSB();
+        return &(*inVector)[left >= inVector->LSB() ? left - inGate : left + inGate];
+    }
+    bool mFits() const { return true; }
+    template <class... T> bool mFits(vprLogicSignal *inScalar, T *...inOthers) const {
+        return inScalar != nullptr && mFits(inOthers...);
+    }
+    template <class... T>
+    bool mFits(vprSignalLogicVector<vdtLogic> *inVector, T *...inOthers) const {
+        if (inVector == nullptr)
+            return false;
+        if (inVector->LENGTH() != mCount) {
+            vprGateArraySizeError(mCount, inVector->LENGTH());
+            return false;
+        }
+        return mFits(inOthers...);
+    }
+};
+
+#define VPR_GATE_ARRAY(kind) typedef vprGateArray<T_GATE_##kind> T_GATE_ARRAY_##kind;
+VPR_GATE_ARRAY(and)
+VPR_GATE_ARRAY(nand)
+VPR_GATE_ARRAY(or)
+VPR_GATE_ARRAY(nor)
+VPR_GATE_ARRAY(xor)
+VPR_GATE_ARRAY(xnor)
+VPR_GATE_ARRAY(and_N)
+VPR_GATE_ARRAY(nand_N)
+VPR_GATE_ARRAY(or_N)
+VPR_GATE_ARRAY(nor_N)
+VPR_GATE_ARRAY(xor_N)
+VPR_GATE_ARRAY(xnor_N)
+VPR_GATE_ARRAY(buf)
+VPR_GATE_ARRAY(not )
+VPR_GATE_ARRAY(buf_N)
+VPR_GATE_ARRAY(not_N)
+VPR_GATE_ARRAY(bufif0)
+VPR_GATE_ARRAY(bufif1)
+VPR_GATE_ARRAY(notif0)
+VPR_GATE_ARRAY(notif1)
+VPR_GATE_ARRAY(nmos)
+VPR_GATE_ARRAY(pmos)
+VPR_GATE_ARRAY(rnmos)
+VPR_GATE_ARRAY(rpmos)
+VPR_GATE_ARRAY(cmos)
+VPR_GATE_ARRAY(rcmos)
+VPR_GATE_ARRAY(pullup)
+VPR_GATE_ARRAY(pulldown)
+#undef VPR_GATE_ARRAY
 
 /* ---- User-defined primitives ---- */
 

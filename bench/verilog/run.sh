@@ -129,8 +129,10 @@ lines += ["endmodule",
           "      #5 sum = (sum ^ p) + {p[15:0], p[31:16]};",
           "      #5 a = {a[14:0], a[15] ^ a[13] ^ a[12] ^ a[10]};",
           "      b = {b[14:0], b[15] ^ b[14] ^ b[12] ^ b[3]};",
+          # Verilator 5.006 loses sum's last value after a loop of more than 64 rounds
+          # that wait (it printed 0) unless the loop itself reads it: the last round prints.
+          "      if (n == %d) $display(\"checksum %%h\", sum);" % (vectors - 1),
           "    end",
-          "    $display(\"checksum %h\", sum);",
           "    $finish;",
           "  end",
           "endmodule"]

@@ -197,7 +197,7 @@ T_Z3AVCbHandle vprKernel::smSolveOf(int16_t inNetType) {
     return solve != nullptr ? vprHookOf(solve) : nullptr;
 }
 
-vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) {
+vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) noexcept {
     if (inNetType != Z3AV_NETTYPE_TRI0 && inNetType != Z3AV_NETTYPE_TRI1 &&
         inNetType != Z3AV_NETTYPE_SUPPLY0 && inNetType != Z3AV_NETTYPE_SUPPLY1)
         return inValue;
@@ -208,7 +208,7 @@ vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) 
     return vdtLogic(value);
 }
 
-vdtLogic vprKernel::smInitialValue(int16_t inNetType, bool inDriven) {
+vdtLogic vprKernel::smInitialValue(int16_t inNetType, bool inDriven) noexcept {
     return smWithNetDriver(inNetType, inDriven || !smIsNet(inNetType) ? vctLogicX : vctLogicZ);
 }
 
@@ -821,19 +821,27 @@ void vprVector::mMakeBits() {
     }
 }
 
+// A bit a gate drives starts unknown even when the rest of its net floats.
 void vprVector::mReset() {
-    vdtLogic value = vprKernel::smInitialValue(mNetType, mDriven);
-    for (uint32_t position = 0; position < mWidth; position++)
+    for (uint32_t position = 0; position < mWidth; position++) {
+        bool driven = mDriven || (mBits != nullptr && mBits[position].mDriven);
+        vdtLogic value = vprKernel::smInitialValue(mNetType, driven);
         mSetElement(position, value);
-    vlogrt::replaceWith(mPrevValue, *this);
-    mLastEventTime = 0.0;
-    for (uint32_t position = 0; mBits != nullptr && position < mWidth; position++) {
+        if (mBits == nullptr)
+            continue;
         static_cast<vdtLogic &>(mBits[position]) = value;
         mBits[position].mPrevValue = value;
         mBits[position].mLastEventTime = 0.0;
     }
+    vlogrt::replaceWith(mPrevValue, *this);
+    mLastEventTime = 0.0;
 }
 
 V vprVector::mFitted(const V &inValue) const {
     return vlogrt::fitted(inValue, mWidth, inValue.mSigned);
 }
+
+template vprSignal<vdtLogic>::vprSignal(int16_t inNetType) noexcept;
+template vprSignal<vdtLogic>::~vprSignal();
+template void vprSignal<vdtLogic>::mInitialize();
+template short vprSignal<vdtLogic>::mInstantiate(vprModule *, const char *, short, short, long);

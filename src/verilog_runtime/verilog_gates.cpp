@@ -93,7 +93,7 @@ vdtLogic T_GATE_INPUTS::smFold(vprGateFunction inFunction, vprLogicSignal *const
     return vdtLogic(inFunction % 2 != 0 ? vdtLogic::smNotTable[value] : value);
 }
 
-T_GATE_INPUTS_2::T_GATE_INPUTS_2() {
+T_GATE_INPUTS_2::T_GATE_INPUTS_2() noexcept {
     mInputs = new vprLogicSignal *[2]();
 }
 
@@ -152,7 +152,7 @@ void T_GATE_OUTPUTS::mDriveAll(int inCount, vdtLogic inValue) const {
         mOutputs[k]->mSchedule(delay, mDrivers[k], inValue);
 }
 
-T_GATE_OUTPUTS_1::T_GATE_OUTPUTS_1() {
+T_GATE_OUTPUTS_1::T_GATE_OUTPUTS_1() noexcept {
     mOutputs = new vprLogicSignal *[1]();
     mDrivers = new T_Z3AVHandle[1]();
 }
@@ -363,4 +363,9 @@ int16_t UdpSetGeneric(const char *inHierName, const char *inName, const char *, 
     else
         vprUDP::smSecondDelay = static_cast<vbtMTM *>(inValue);
     return 1;
+}
+
+void vprGateArraySizeError(long inGates, long inWidth) {
+    KORVA_VERILOG_Error("an array of %ld gates is connected to a vector of %ld bits\n", inGates,
+                        inWidth);
 }

@@ -455,9 +455,58 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     build_CompileAndLink(ioContext, source);
 }
 
+// A primitive's unit: its class, then the members the module frame would write, shorter; the
+// run time's UdpSetGeneric takes its strength and delays.
 void V2K_PrimitiveDecl::build(VERILOG_GenerationContext &ioContext) {
     VERILOG_ReportMessage("Library %s building %s...\n", ioContext.mLibraryName, getName());
-    // STANDIN: the class of a user-defined primitive and its entry points come with the
-    // primitive generator; until then its build stops here as not supported.
-    VERILOG_NotSupported(this);
+    ioContext.mNameCounter = 0;
+    ioContext.mNamePrefix = nullptr;
+    ioContext.mTempCount = 0;
+    assignNames(ioContext);
+    V2K_Binding *name = getNameBinding();
+    ioContext.mClassName = name != nullptr ? name->getGeneratedName() : getName();
+    ioContext.mModuleName = getName();
+    ioContext.mUnitName = build_UnitName(ioContext.mLibraryName, getName());
+
+    UnitFiles files(ioContext);
+    files.open();
+    std::string date = build_LocalTime();
+    build_WriteHeaderHead(ioContext, files, date.c_str(), fileName());
+    build_WriteImplementationHead(ioContext, files, date.c_str(), fileName(), nullptr);
+    ioContext.mOutput = ioContext.mHppFile;
+    declarePrimitive(ioContext);
+    ioContext.mOutput = ioContext.mCppFile;
+    emitConstructor(ioContext);
+    emitDestructor(ioContext);
+    const char *cls = ioContext.mClassName;
+    PrintfContext(ioContext,
+                  "short c%s::mElaborate(long inStamp)\n{\nshort ok = 1;\n"
+                  "const char *theHashName = NULL;\n(void)theHashName;\n",
+                  cls);
+    emitElaborate(ioContext);
+    PrintfContext(ioContext, "return ok;\n}\n");
+    emitProcess(ioContext);
+    PrintfContext(ioContext,
+                  "short c%s::mInitialize(long inStamp, double *inVt)\n{\nshort ok = 1;\n", cls);
+    emitInitialize(ioContext);
+    PrintfContext(ioContext,
+                  "return ok;\n}\nshort c%s::mFinalize(void)\n{\nshort ok = 1;\nreturn ok;\n}\n"
+                  "short c%s::mAmsLink(long inStamp, int32_t *ioExpRow)\n{\nreturn true;\n}\n"
+                  "short c%s::mAmsBim(long inStamp, TRANS_PARAM_BIM *inBim, int32_t "
+                  "*ioExpRow)\n{\nreturn true;\n}\n"
+                  "short c%s::mAmsConverge(long inStamp, int32_t *ioExpRow, double *ires, "
+                  "unsigned char *fv, ANALYSISTYPE inAnalysis)\n{\nreturn true;\n}\n",
+                  cls, cls, cls, cls);
+
+    fprintf(ioContext.mCppFile, "static T_Z3AVModelCallbacks *%scb = NULL;\n", cls);
+    build_DeclareUnitFunctions(ioContext);
+    emitNameSwitches(ioContext);
+    build_WriteModuleEntryPoints(ioContext);
+    build_WriteGetModelCallbacks(ioContext, "UdpSetGeneric");
+
+    fprintf(ioContext.mCppFile, "}\n");
+    fprintf(ioContext.mHppFile, "}\n#endif /* %s_INCLUDED */\n", ioContext.mUnitName.c_str());
+    std::string source = files.cppPath();
+    files.finish();
+    build_CompileAndLink(ioContext, source);
 }

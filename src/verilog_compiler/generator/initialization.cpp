@@ -356,3 +356,36 @@ void V2K_ModuleItemList::emitInitialize(VERILOG_GenerationContext &ioContext) {
                     initialization_Walk(ioContext, item);
         }
 }
+
+// Ports as a module's; the state starts unknown, or at the initial statement's value, which
+// reaches the output at once.
+void V2K_PrimitiveDecl::emitInitialize(VERILOG_GenerationContext &ioContext) {
+    V2K_Node *declarations = V2K_AsNode(getDeclarations());
+    const char *output = nullptr;
+    for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
+        V2K_Object *declaration = declarations->child(i);
+        if (declaration == nullptr ||
+            (declaration->kind() != V2K_INPUT_DECL && declaration->kind() != V2K_OUTPUT_DECL))
+            continue;
+        initialization_Ports(ioContext, *static_cast<V2K_Declaration *>(declaration));
+        V2K_Node *names = V2K_AsNode(static_cast<V2K_Declaration *>(declaration)->getItems());
+        V2K_Binding *first = names != nullptr ? V2K_BindingOf(names->childOrNull(0)) : nullptr;
+        if (declaration->kind() == V2K_OUTPUT_DECL && output == nullptr && first != nullptr)
+            output = first->getGeneratedName();
+    }
+    PrintfContext(ioContext, "mReg = vctLogicX;\n");
+    auto *table = static_cast<V2K_Table *>(V2K_AsNode(getTable()));
+    auto *initial = table != nullptr ? V2K_AsNode(table->getInitial()) : nullptr;
+    if (initial == nullptr)
+        return;
+    if (output == nullptr)
+        VERILOG_Fail<VERILOG_Semantic>(this, "missing output declaration\n");
+    auto *assignment = static_cast<V2K_Assign *>(V2K_AsNode(initial->childOrNull(0)));
+    if (assignment == nullptr || assignment->kind() != V2K_ASSIGN)
+        VERILOG_Fail<VERILOG_BadNodeType>(initial, "bad node type\n");
+    PrintfContext(ioContext, "mReg.mAssign(");
+    assignment->getRight()->emitExpression(ioContext);
+    PrintfContext(ioContext,
+                  ");\nmDriveStrength(&mReg);\nmPo%s.mSchedule(0.0, mOutputDriver, mReg);\n",
+                  output);
+}

@@ -189,6 +189,35 @@ V2K_Node *instance_Delays(const V2K_Instantiation &inInstance) {
                                                             : nullptr;
 }
 
+bool instance_OfPrimitive(const V2K_Instantiation &inInstance) {
+    V2K_Object *unit = inInstance.getModule();
+    return unit != nullptr && unit->kind() == V2K_PRIMITIVE_DECL;
+}
+
+// The delays handed to the instantiated unit by position (null where none is given): an
+// instance of a user-defined primitive writes its two delays as a module's parameter values.
+std::vector<V2K_Object *> instance_DelayValues(const V2K_Instantiation &inInstance) {
+    std::vector<V2K_Object *> values;
+    if (V2K_Node *delays = instance_Delays(inInstance))
+        for (size_t j = 0; j < delays->childCount(); j++)
+            values.push_back(delays->child(j));
+    if (!instance_OfPrimitive(inInstance))
+        return values;
+    instance_EachParameter(inInstance, [&](size_t, const char *inName, V2K_Object *inValue) {
+        if (inName != nullptr)
+            VERILOG_Fail<VERILOG_Semantic>(inValue,
+                                           "a user-defined primitive takes no parameter values\n");
+        values.push_back(inValue);
+    });
+    size_t given = 0;
+    for (V2K_Object *value : values)
+        given += value != nullptr ? 1 : 0;
+    if (given > 2)
+        VERILOG_Fail<VERILOG_Semantic>(&inInstance,
+                                       "a user-defined primitive takes at most two delays\n");
+    return values;
+}
+
 V2K_Object *instance_Strength(const V2K_Instantiation &inInstance) {
     V2K_Object *strength = inInstance.childOrNull(0);
     return strength != nullptr && strength->kind() == V2K_DRIVE_STRENGTH ? strength : nullptr;
@@ -389,13 +418,13 @@ void V2K_Instantiation::emitElaborate(VERILOG_GenerationContext &ioContext) {
                       "the%s_Strength);\n",
                       name, name);
     }
-    V2K_Node *delays = instance_Delays(*this);
-    for (size_t j = 0; delays != nullptr && j < delays->childCount(); j++) {
-        if (delays->child(j) == nullptr)
+    std::vector<V2K_Object *> delays = instance_DelayValues(*this);
+    for (size_t j = 0; j < delays.size(); j++) {
+        if (delays[j] == nullptr)
             continue;
         PrintfContext(ioContext, "vbtMTM *the%s_Delay%ld = new vbtMTM(", name,
                       static_cast<long>(j));
-        ioContext.printSeconds(delays->child(j));
+        ioContext.printSeconds(delays[j]);
         PrintfContext(ioContext,
                       ");\nm%s_cb->mSetGeneric(theHashName, \"DELAY%ld\", NULL, 0, 0.0, "
                       "the%s_Delay%ld);\n",
@@ -404,6 +433,8 @@ void V2K_Instantiation::emitElaborate(VERILOG_GenerationContext &ioContext) {
     std::vector<long> parameters;
     instance_EachParameter(*this, [&](size_t inIndex, const char *inName, V2K_Object *inValue) {
         instance_ValueKind kind;
+        if (instance_OfPrimitive(*this))
+            return;
         if (!instance_ParameterKind(V2K_GetExpressionType(inValue), &kind))
             return;
         auto j = static_cast<long>(inIndex);
@@ -434,8 +465,8 @@ void V2K_Instantiation::emitElaborate(VERILOG_GenerationContext &ioContext) {
                       "if (the%s_Strength != NULL) {\ndelete the%s_Strength;\n"
                       "the%s_Strength = NULL;\n}\n",
                       name, name, name);
-    for (size_t j = 0; delays != nullptr && j < delays->childCount(); j++)
-        if (delays->child(j) != nullptr)
+    for (size_t j = 0; j < delays.size(); j++)
+        if (delays[j] != nullptr)
             PrintfContext(ioContext,
                           "if (the%s_Delay%ld != NULL) {\ndelete the%s_Delay%ld;\n"
                           "the%s_Delay%ld = NULL;\n}\n",

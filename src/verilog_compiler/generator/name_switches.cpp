@@ -129,7 +129,7 @@ void switches_GetGenericName(VERILOG_GenerationContext &ioContext,
     PrintfContext(ioContext, "return NULL;\n}\n");
 }
 
-void switches_GetPortName(VERILOG_GenerationContext &ioContext, V2K_Module &inModule) {
+void switches_GetPortName(VERILOG_GenerationContext &ioContext, V2K_DesignUnit &inModule) {
     PrintfContext(ioContext, "const char *%s_GetPortName(short inIndex)\n{\n",
                   ioContext.mUnitName.c_str());
     V2K_Node *ports = V2K_AsNode(inModule.getPortList());
@@ -443,6 +443,27 @@ V2K_Node *switches_Items(V2K_Module &inModule) {
     return items;
 }
 
+V2K_Node *switches_Declarations(V2K_PrimitiveDecl &inPrimitive) {
+    V2K_Node *declarations = V2K_AsNode(inPrimitive.getDeclarations());
+    if (declarations == nullptr)
+        VERILOG_Fail<VERILOG_InternalError>(&inPrimitive, "cannot evaluate the declaration list\n");
+    return declarations;
+}
+
+// An unconnected port's signal is the unit's own: a scalar port refers to it, a vector port is
+// a view over it.
+void switches_Destructor(VERILOG_GenerationContext &ioContext,
+                         const std::vector<switches_Port> &inPorts) {
+    const char *cls = ioContext.mClassName;
+    PrintfContext(ioContext, "c%s::~c%s() {\n\n", cls, cls);
+    for (const switches_Port &port : inPorts)
+        PrintfContext(ioContext,
+                      port.mRange == nullptr
+                          ? "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete (&(mPo%s));\n}\n"
+                          : "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete mPo%s.mOwner;\n}\n",
+                      port.mName, port.mName);
+}
+
 } // namespace
 
 void V2K_Module::emitNameSwitches(VERILOG_GenerationContext &ioContext) {
@@ -459,17 +480,29 @@ void V2K_Module::emitNameSwitches(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_Module::emitDestructor(VERILOG_GenerationContext &ioContext) {
-    const char *cls = ioContext.mClassName;
-    PrintfContext(ioContext, "c%s::~c%s() {\n\n", cls, cls);
     V2K_Node *items = switches_Items(*this);
-    // An unconnected port's signal is the unit's own: a scalar port refers to it, a vector
-    // port is a view over it.
-    for (const switches_Port &port : switches_Ports(items))
-        PrintfContext(ioContext,
-                      port.mRange == nullptr
-                          ? "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete (&(mPo%s));\n}\n"
-                          : "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete mPo%s.mOwner;\n}\n",
-                      port.mName, port.mName);
+    switches_Destructor(ioContext, switches_Ports(items));
     switches_Parameters(items);
+    PrintfContext(ioContext, "}\n");
+}
+
+// A primitive's strength and delays reach it through the run time's UdpSetGeneric, under the
+// names its GetGenericName gives; it has ports only.
+void V2K_PrimitiveDecl::emitNameSwitches(VERILOG_GenerationContext &ioContext) {
+    std::vector<switches_Port> ports = switches_Ports(switches_Declarations(*this));
+    PrintfContext(ioContext,
+                  "const char *%s_GetGenericName(short inIndex)\n{\nswitch (inIndex) {\n"
+                  "case 0: return \"FIRST_DELAY\";\ncase 1: return \"SECOND_DELAY\";\n"
+                  "case 2: return \"STRENGTH\";\ndefault:break;\n}\nreturn NULL;\n}\n",
+                  ioContext.mUnitName.c_str());
+    ioContext.mStaticAccess = 1;
+    switches_GetPortName(ioContext, *this);
+    switches_InitStaticGenericPort(ioContext, ports, {});
+    switches_SetPort(ioContext, ports);
+    switches_Unmapped(ioContext, ports, {});
+}
+
+void V2K_PrimitiveDecl::emitDestructor(VERILOG_GenerationContext &ioContext) {
+    switches_Destructor(ioContext, switches_Ports(switches_Declarations(*this)));
     PrintfContext(ioContext, "}\n");
 }

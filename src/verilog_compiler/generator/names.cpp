@@ -168,20 +168,24 @@ void names_Connections(VERILOG_GenerationContext &ioContext,
 }
 
 // A gate without a name gets "gi_<counter>" in its module's scope before it is named.
+// An unnamed gate or primitive instance is named in its scope by the running counter.
+void names_NameUnnamed(VERILOG_GenerationContext &ioContext, V2K_InstantiationBase *inInstance) {
+    if (inInstance->getInstanceBinding() != nullptr)
+        return;
+    const V2K_Object *scope = inInstance->getParent();
+    while (scope != nullptr && scope->getScope() == nullptr)
+        scope = scope->getParent();
+    V2K_SymbolTable *table =
+        scope != nullptr ? static_cast<const V2K_ScopeNode *>(scope)->getSymbolTable() : nullptr;
+    if (table == nullptr)
+        VERILOG_Fail<VERILOG_InternalError>(inInstance, "internal error during generation\n");
+    char name[64];
+    snprintf(name, sizeof name, "gi_%lu", ioContext.mNameCounter++);
+    inInstance->setInstanceBinding(table->addBinding(BC_INSTANCE, name, 0));
+}
+
 void names_Gate(VERILOG_GenerationContext &ioContext, V2K_GateInstantiation *inGate) {
-    if (inGate->getInstanceBinding() == nullptr) {
-        const V2K_Object *scope = inGate->getParent();
-        while (scope != nullptr && scope->getScope() == nullptr)
-            scope = scope->getParent();
-        V2K_SymbolTable *table = scope != nullptr
-                                     ? static_cast<const V2K_ScopeNode *>(scope)->getSymbolTable()
-                                     : nullptr;
-        if (table == nullptr)
-            VERILOG_Fail<VERILOG_InternalError>(inGate, "internal error during generation\n");
-        char name[64];
-        snprintf(name, sizeof name, "gi_%lu", ioContext.mNameCounter++);
-        inGate->setInstanceBinding(table->addBinding(BC_INSTANCE, name, 0));
-    }
+    names_NameUnnamed(ioContext, inGate);
     names_Bind(ioContext, inGate->getInstanceBinding(), "Ig");
     names_Connections(ioContext, inGate);
 }
@@ -489,6 +493,8 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         names_AccessCalls(ioContext, childOrNull(2));
         break;
     case V2K_INSTANTIATION:
+        // Only a primitive's instance may be unnamed: the checks refused any other.
+        names_NameUnnamed(ioContext, static_cast<V2K_InstantiationBase *>(this));
         names_Bind(ioContext, static_cast<V2K_InstantiationBase *>(this)->getInstanceBinding(),
                    "Im");
         names_Connections(ioContext, static_cast<V2K_InstantiationBase *>(this));

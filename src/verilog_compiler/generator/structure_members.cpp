@@ -124,8 +124,15 @@ void structure_CheckTerminal(VERILOG_GenerationContext &ioContext,
         int32_t width = VERILOG_TextWidth(inTerminal);
         if (!array && width != 1)
             VERILOG_Fail<VERILOG_InternalError>(&inGate, "only scalar terminals expected here\n");
-        if (array && width == 1)
-            VERILOG_Fail<VERILOG_InternalError>(&inGate, "scalar terminals not expected here\n");
+        // A scalar terminal is shared by the gates of an array, a vector has a bit per gate.
+        int32_t msb = 0;
+        int32_t lsb = 0;
+        if (array && width > 1 && V2K_RangeBounds(inGate.getRange(), &msb, &lsb) &&
+            width != V2K_RangeWidth(msb, lsb)) {
+            std::string text = "terminal of " + std::to_string(width) + " bits on an array of " +
+                               std::to_string(V2K_RangeWidth(msb, lsb)) + " gates\n";
+            VERILOG_Fail<VERILOG_Semantic>(&inGate, text.c_str());
+        }
         return;
     }
     case V2K_DOMAIN_INTEGER:
@@ -466,10 +473,6 @@ void V2K_GateInstantiation::emitElaborate(VERILOG_GenerationContext &ioContext) 
     V2K_Binding *binding = getInstanceBinding();
     if (binding == nullptr)
         structure_BadNode(this, __LINE__);
-    // STANDIN: an array of gates needs the run time's gate-array classes, which do not exist
-    // yet; it is refused here rather than left to fail the compilation of the unit.
-    if (structure_IsArray(*this))
-        VERILOG_Fail<VERILOG_Unsupported>(this, "arrays of gates are not yet supported\n");
     const char *name = binding->getGeneratedName();
     std::vector<V2K_Object *> terminals = structure_Terminals(*this);
     auto count = static_cast<long>(terminals.size());

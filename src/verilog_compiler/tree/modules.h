@@ -249,7 +249,22 @@ public:
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
     V2K_Object *getDeclarations() const { return child(3); }
     V2K_Object *getTable() const { return child(4); }
+    // The primitive's cases of the code generator's passes; the build writes its class with
+    // declarePrimitive, which also sorts its table into combinational, level and edge rows.
     void build(VERILOG_GenerationContext &ioContext) override;
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
+    void declarePrimitive(VERILOG_GenerationContext &ioContext);
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitDestructor(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
+    void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void emitNameSwitches(VERILOG_GenerationContext &ioContext) override;
+    // The kinds of rows its table holds (kTable... bits), as declarePrimitive found them.
+    static constexpr int kTableCombinational = 1;
+    static constexpr int kTableLevel = 2;
+    static constexpr int kTableEdge = 4;
+    int tableKind() const { return mTableKind; }
     // Ports by name and without selects, then every child in the primitive's own table.
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     // One output port (a second one is warned), then every child.
@@ -257,6 +272,9 @@ public:
 
 protected:
     size_t portIndex() const override { return 1; }
+
+private:
+    int mTableKind = 0;
 };
 
 // Children: initial statement (or empty), entries.

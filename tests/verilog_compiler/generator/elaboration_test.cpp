@@ -118,7 +118,6 @@ TEST_F(Elaboration, GateRestrictionsStopTheBuildAtTheGate) {
         {"nmos (strong0, strong1) m (o, a, b);", "top.v(4): strength may not be supplied with MOS "
                                                  "switches"},
         {"pullup #1 p (o);", "top.v(4): delay may not be supplied with pull up/down gates"},
-        {"nand n [1:0] (o2, a2, b2);", "top.v(4): arrays of gates are not yet supported"},
     };
     for (const auto &entry : cases) {
         EXPECT_FALSE(

@@ -63,7 +63,7 @@ TEST_F(StructureMembers, GatesTheGeneratorCannotBuildStopItAtTheirLine) {
         {"and g3 (o, a);\n", "top.v(6): less than 3 terminals on and gate"},
         {"tran t (a, b);\n", "top.v(6): bidirectional switches are not yet supported"},
         {"and g4 (o, a4, b);\n", "top.v(6): only scalar terminals expected here"},
-        {"nand n [3:0] (o, a4, b4);\n", "top.v(6): scalar terminals not expected here"},
+        {"nand n [2:0] (o, a4, b4);\n", "top.v(6): terminal of 4 bits on an array of 3 gates"},
         {"bufif0 b2 (o, a, b, c);\n", "top.v(6): bufif0 gate expects 3 terminals"},
         {"pullup p (o, a);\n", "top.v(6): pullup gate expect only 1 terminal"},
         {"and g5 (o, a, 1'b1);\n", "top.v(6): constant terminal are not yet supported"},
