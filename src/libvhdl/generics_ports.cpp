@@ -373,7 +373,7 @@ void VHDL_Compiler::WriteUnmappedPortInstantiation(vifNode inEntity, const char 
             WriteSignalInstantiation(inPort, inClass);
         }
         if (mWarnUnconnectedPorts || mWarnOpenPorts) {
-            fputs("if (inHierName[0] != '\\0') {\n", mStream);
+            fputs("if ((inHierName != NULL) && (inHierName[0] != '\\0')) {\n", mStream);
             if (!mWarnOpenPorts)
                 fprintf(mStream,
                         scalar ? "if (!(%s::smPF_%s & (PORT_FLAG_OPEN | PORT_FLAG_FOREIGN | "

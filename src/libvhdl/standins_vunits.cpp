@@ -1,7 +1,8 @@
 // STANDIN: the writers that other generator work builds, each in its least form so that units
-// without the construct generate and build: collectors gather nothing, writers of members and
-// code write nothing, and a unit holding a construct whose code is not generated yet is refused
-// rather than simulated without it. Each is marked with the area that builds it.
+// without the construct generate and build: collectors gather nothing and writers write nothing,
+// so that a type or subprogram left out fails the unit's build where it is used; a unit holding
+// statements, signals, instances, blocks, generate statements or analog objects, which would
+// simulate without them, is refused instead. Each is marked with the area that builds it.
 #include "korva/messages.h"
 #include "libvhdl/compiler.h"
 #include "libvhdl/units.h"
@@ -38,15 +39,15 @@ void VHDL_Compiler::WriteProcessMembers(vifNode inNode) {
 void VHDL_Compiler::WriteProcessPostDeclarations(vifNode) {}
 void VHDL_Compiler::WriteProcessStateReset(vifNode) {}
 void VHDL_Compiler::WriteSignalDefaultValue(vifNode) {}
-void VHDL_Compiler::WriteSignalElaboration(vifNode, vifNode) {}
+void VHDL_Compiler::WriteSignalElaboration(vifNode inNode, vifNode) {
+    standins_Refuse(inNode, "signal declarations");
+}
 void VHDL_Compiler::WriteSignalInitialization(vifNode) {}
 void VHDL_Compiler::WriteSignalInstantiation(vifNode, const char *) {}
 
 // STANDIN: built with vtypes.
 void VHDL_Compiler::WriteTypeConversionFunctions() {}
-void VHDL_Compiler::WriteTypeDeclaration(vifNode inNode) {
-    standins_Refuse(inNode, "type declarations");
-}
+void VHDL_Compiler::WriteTypeDeclaration(vifNode) {}
 
 // STANDIN: built with component and entity instances.
 void VHDL_Compiler::CheckActualsAtFinalize(vifNode) {}
@@ -73,21 +74,11 @@ void VHDL_Compiler::WriteGenerateFinalizeCall(vifNode) {}
 void VHDL_Compiler::WriteGenerateInitializeCall(vifNode) {}
 
 // STANDIN: built with subprograms.
-void VHDL_Compiler::WriteFunctionBody(vifNode inNode) {
-    standins_Refuse(inNode, "subprogram bodies");
-}
-void VHDL_Compiler::WriteFunctionDeclaration(vifNode inNode, bool) {
-    standins_Refuse(inNode, "subprogram declarations");
-}
-void VHDL_Compiler::WriteOperatorDeclaration(vifNode inNode, bool) {
-    standins_Refuse(inNode, "subprogram declarations");
-}
-void VHDL_Compiler::WriteProcedureBody(vifNode inNode) {
-    standins_Refuse(inNode, "subprogram bodies");
-}
-void VHDL_Compiler::WriteProcedureDeclaration(vifNode inNode, bool) {
-    standins_Refuse(inNode, "subprogram declarations");
-}
+void VHDL_Compiler::WriteFunctionBody(vifNode) {}
+void VHDL_Compiler::WriteFunctionDeclaration(vifNode, bool) {}
+void VHDL_Compiler::WriteOperatorDeclaration(vifNode, bool) {}
+void VHDL_Compiler::WriteProcedureBody(vifNode) {}
+void VHDL_Compiler::WriteProcedureDeclaration(vifNode, bool) {}
 
 // STANDIN: built with attributes and groups.
 void VHDL_Compiler::WriteAttributeDeclaration(vifNode) {}

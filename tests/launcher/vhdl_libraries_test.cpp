@@ -115,8 +115,8 @@ TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
         {".VHDL COMPILE LIBRARY=WORK SOURCE=missing.vhd\n", {"unable to add file "}},
         // What a unit declares or does is not generated yet: it is refused, not left out.
         {".VHDL COMPILE LIBRARY=WORK SOURCE=signal.vhd\n",
-         {"architecture RTL of entity E: its declarations and statements cannot be simulated "
-          "yet"}},
+         {"signal declarations are not generated yet", "error during generation of architecture "
+                                                       "work_e_rtl\n"}},
     };
     for (const Case &test : cases) {
         auto [failed, report] = run(test.mDirectives);
@@ -131,7 +131,8 @@ TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
 // naming it when the pattern no longer does.
 TEST_F(VhdlLibraries, AUnitNamingALibraryThePatternDoesNotReferenceStopsTheLoad) {
     write("p.vhd", "package P is\n  constant C : INTEGER := 1;\nend P;\n");
-    write("u.vhd", "library MYLIB;\nuse MYLIB.P.all;\nentity U is\nend U;\n");
+    write("u.vhd", "library MYLIB;\nuse MYLIB.P.all;\nentity U is\nend U;\n"
+                   "architecture A of U is\nbegin\nend A;\n");
     std::string libraries = ".VHDL COMPILE LIBRARY=MYLIB SOURCE=p.vhd\n";
     std::string unit = ".VHDL COMPILE LIBRARY=WORK SOURCE=u.vhd\n";
     auto [referenced, report] = run(libraries + ".VHDL ADD LIBRARY=WORK REFLIB=MYLIB\n" + unit);
