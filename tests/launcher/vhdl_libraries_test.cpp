@@ -163,3 +163,40 @@ TEST_F(VhdlLibraries, TheKindSetBeforeTheFirstLibraryChoosesTheBuiltInLibraries)
 }
 
 } // namespace
+
+namespace {
+
+// Units with generics, constants and a package whose deferred constant a circuit parameter
+// gives, elaborated at top level, initialised for the analysis and finalised at the end (a
+// failed finalisation would fail the run).
+TEST_F(VhdlLibraries, ElaboratedUnitsTakeTheirPackagesDeferredConstantsFromParameters) {
+    write("p.vhd", "package P is\n  constant K : integer;\nend P;\n"
+                   "use WORK.P.all;\nentity G is\n  generic (N : integer := 3);\nend G;\n"
+                   "architecture RTL of G is\n  constant C : integer := K + N;\n"
+                   "  constant D : real := 1.5;\nbegin\nend RTL;\n"
+                   "use WORK.P.all;\nentity F is\nend F;\n"
+                   "architecture A of F is\n  constant H : integer := K;\nbegin\nend A;\n");
+    const std::string design = ".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=p.vhd\n"
+                               ".VHDL ELABORATE ENTITY=G\n.VHDL ELABORATE ENTITY=F\n";
+    struct Case {
+        const char *mParameter;
+        const char *mNote;
+    } cases[] = {
+        {".PARAM K=7\n", "parameter K assigned to deferred constant K in library WORK package P"},
+        {"", "WARNING: no parameter found for deferred constant K in library WORK package P"},
+    };
+    for (const Case &test : cases) {
+        auto [loaded, report] = run(test.mParameter + design);
+        EXPECT_EQ(loaded.status, 0) << test.mParameter << report;
+        for (const char *line : {test.mNote, "Elaborated library WORK entity G at top level\n",
+                                 "Elaborated library WORK entity F at top level\n"})
+            EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_NE(readFile(output("dependencies.ini"))
+                  .find("[work_g_rtl]\ninclude0=work_g.hpp\ninclude1=work_g_rtl.hpp\n"
+                        "include2=std_standard.hpp\n"),
+              std::string::npos)
+        << readFile(output("dependencies.ini"));
+}
+
+} // namespace
