@@ -684,9 +684,9 @@ void reverse_PrintStatement(vifList inList, int inContext) {
             continue;
         }
         state.currentLine = reverse_LineOf(statement, state.currentLine);
-        bool skipNewLine =
-            first && leadingComments &&
-            ((!state.grouping && !state.comments) || (state.grouping && state.comments));
+        // A comment printed before the statement leaves its line open: the statement starts a
+        // line of its own.
+        bool skipNewLine = first && leadingComments && !state.grouping && !state.comments;
         first = false;
         // A refused statement's line begins its own line.
         if (reverse_RefusedIn87(statement)) {
