@@ -174,15 +174,15 @@ fi
 python3 - "$work/op.op" "$ngspice_op" <<'PY'
 import sys
 
-lines = open(sys.argv[1]).read().splitlines()
+lines = open(sys.argv[1], encoding="latin-1").read().splitlines()
 
-# A node line holds its voltage after the first "=", a source line its current after the
-# first comma's "=".
+# A node line holds its voltage after the "=", a source line its current after the first
+# comma.
 def value(name, source):
     for line in lines:
         if line.startswith("    " + name + " "):
-            text = line.split(",", 1)[1] if source else line
-            return float(text.split("=", 1)[1].split(",")[0].split()[0])
+            fields = line.split("=", 1)[1].split(",")
+            return float(fields[1 if source else 0].split()[0])
     return float("nan")
 
 korva = [value("O", False), value("V1", True), value("T", False), value("V2", True)]
