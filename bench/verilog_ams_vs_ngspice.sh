@@ -22,6 +22,23 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The values that the awk program picks from ngspice's run of the netlist of the work
+# directory, on one line; empty without ngspice.
+run_ngspice() {
+    if command -v ngspice > /dev/null 2>&1; then
+        (cd "$work" && ngspice -b "$1" 2>&1 | awk "$2" | tr '\n' ' ')
+    fi
+}
+
+# Runs the analysis option on the netlist of the work directory; stops with its log on failure.
+run_korva() {
+    (cd "$work" && "$korva" --no-wait -b "$1" "$2" > "$2.log" 2>&1) || {
+        echo "korva failed:" >&2
+        cat "$work/$2.log" >&2
+        exit 1
+    }
+}
+
 cat > "$work/rc.cir" <<'EOF'
 * RC with a Verilog-AMS capacitor and comparator
 V1 IN 0 PWL(0 0 1p 1)
@@ -52,15 +69,9 @@ endmodule
 .OPTIONS DAT=TIMESTEP
 .END
 EOF
-(cd "$work" && "$korva" --no-wait -b -t rc.cir > korva.log 2>&1) || {
-    echo "korva failed:" >&2
-    cat "$work/korva.log" >&2
-    exit 1
-}
+run_korva -t rc.cir
 
-ngspice_values=""
-if command -v ngspice > /dev/null 2>&1; then
-    cat > "$work/ng.cir" <<'EOF'
+cat > "$work/ng.cir" <<'EOF'
 * RC
 V1 IN 0 PWL(0 0 1p 1)
 R1 IN A 1k
@@ -74,9 +85,7 @@ meas tran v20 find v(a) at=2u
 .endc
 .end
 EOF
-    ngspice_values=$(cd "$work" && ngspice -b ng.cir 2>&1 | awk '/^v(05|10|20) *=/ {print $3}' |
-        tr '\n' ' ')
-fi
+ngspice_values=$(run_ngspice ng.cir '/^v(05|10|20) *=/ {print $3}')
 
 python3 - "$work/rc.dat" "$ngspice_values" <<'PY'
 import math
@@ -140,15 +149,9 @@ endmodule
 .OP
 .END
 EOF
-(cd "$work" && "$korva" --no-wait -b -o op.cir > korva_op.log 2>&1) || {
-    echo "korva failed:" >&2
-    cat "$work/korva_op.log" >&2
-    exit 1
-}
+run_korva -o op.cir
 
-ngspice_op=""
-if command -v ngspice > /dev/null 2>&1; then
-    cat > "$work/ngop.cir" <<'EOF'
+cat > "$work/ngop.cir" <<'EOF'
 * H source and resistor chain
 V1 IN 0 1
 R1 IN P 1k
@@ -167,9 +170,7 @@ print v(o) i(v1) v(b2) i(v2)
 .endc
 .end
 EOF
-    ngspice_op=$(cd "$work" && ngspice -b ngop.cir 2>&1 |
-        awk '/^(v\(o\)|i\(v1\)|v\(b2\)|i\(v2\)) *=/ {print $3}' | tr '\n' ' ')
-fi
+ngspice_op=$(run_ngspice ngop.cir '/^(v\(o\)|i\(v1\)|v\(b2\)|i\(v2\)) *=/ {print $3}')
 
 python3 - "$work/op.op" "$ngspice_op" <<'PY'
 import sys
