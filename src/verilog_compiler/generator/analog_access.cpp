@@ -1,5 +1,6 @@
-// Access-function calls of analog code read as their nets, the nets' discipline and the nature
-// the call names; every analog pass names the call's members from this one reading.
+// Access-function calls of analog code read as their nets (or elements of vector nets), the
+// nets' discipline and the nature the call names; every analog pass names the call's members
+// from this one reading. Also the port-flow probe I(<p>).
 #include <cstring>
 #include <vector>
 

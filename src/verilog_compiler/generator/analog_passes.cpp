@@ -8,6 +8,12 @@
 // quantity and the across equation that ties it to the nets' potentials; a contribution's
 // target also owns the flow through its nets, which enters their current laws. Quantities are
 // named by the access of their nature and their nets, so calls on the same nets share them.
+// A flow read between nets that nothing drives is a probe: a short, as a potential of 0.
+//
+// A vector net is an array of nets. A call on its elements owns arrays of those members over
+// the nets' ranges, and reaches the element of its index wherever it stands; analog for loops
+// run in mElaborate, mAmsLink and mAmsBim alike, so that the three reach the same elements.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +32,16 @@ const char *pass_Equation(const VERILOG_GenerationContext &inContext) {
 // The quantity joins the equation being elaborated, unless none is or a condition is.
 bool pass_JoinsEquation(const VERILOG_GenerationContext &inContext) {
     return !inContext.mInEventElaborate && !inContext.mEquationName.empty();
+}
+
+// True when a statement of one of the kinds encloses the node within its analog block.
+bool pass_EnclosedBy(const V2K_Object *inNode, std::initializer_list<int> inKinds) {
+    for (const V2K_Object *node = inNode->getParent();
+         node != nullptr && node->kind() != V2K_ANALOG_BLOCK; node = node->getParent())
+        for (int kind : inKinds)
+            if (node->kind() == kind)
+                return true;
+    return false;
 }
 
 bool pass_IsPlainValue(const V2K_Object *inValue) {
@@ -99,9 +115,9 @@ V2K_Node *pass_ModuleItems(V2K_Object *inNode) {
     return nullptr;
 }
 
-// True when a contribution of the items' analog code targets the nets of the access call, in
-// the same order, whatever its access.
-bool pass_TargetsNets(V2K_Object *inNode, const analog_Access &inAccess) {
+// True when a contribution of the analog code targets the nets in this order (the second
+// null for one net), whatever its access.
+bool pass_TargetsNets(V2K_Object *inNode, const V2K_Binding *inFirst, const V2K_Binding *inSecond) {
     V2K_Node *node = V2K_AsNode(inNode);
     if (node == nullptr)
         return false;
@@ -110,12 +126,11 @@ bool pass_TargetsNets(V2K_Object *inNode, const analog_Access &inAccess) {
         if (target == nullptr)
             return false;
         V2K_Object *second = target->childOrNull(2);
-        return V2K_TargetBinding(target->childOrNull(1)) == inAccess.mFirst.mBinding &&
-               (second != nullptr) == inAccess.mTwoNets &&
-               (second == nullptr || V2K_TargetBinding(second) == inAccess.mSecond.mBinding);
+        return V2K_TargetBinding(target->childOrNull(1)) == inFirst &&
+               (second != nullptr ? V2K_TargetBinding(second) : nullptr) == inSecond;
     }
     for (size_t i = 0; i < node->childCount(); i++)
-        if (pass_TargetsNets(node->child(i), inAccess))
+        if (pass_TargetsNets(node->child(i), inFirst, inSecond))
             return true;
     return false;
 }
@@ -125,7 +140,16 @@ bool pass_TargetsNets(V2K_Object *inNode, const analog_Access &inAccess) {
 bool pass_IsFlowProbe(const analog_Access &inAccess, bool inTarget) {
     if (inTarget || inAccess.mPotential || VERILOG_FlowClass(inAccess.mDiscipline) == nullptr)
         return false;
-    return !pass_TargetsNets(pass_ModuleItems(inAccess.mCall), inAccess);
+    V2K_Node *items = pass_ModuleItems(inAccess.mCall);
+    const V2K_Binding *second = inAccess.mTwoNets ? inAccess.mSecond.mBinding : nullptr;
+    if (pass_TargetsNets(items, inAccess.mFirst.mBinding, second))
+        return false;
+    // Read the other way, the flow would be an unknown of its own beside the contribution's.
+    if (second != nullptr && pass_TargetsNets(items, second, inAccess.mFirst.mBinding))
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inAccess.mCall, "a flow read against the direction of its contribution is not yet "
+                            "supported\n");
+    return true;
 }
 
 // True when the code reads the flow of the named branch.
@@ -360,12 +384,9 @@ void pass_Operator(VERILOG_GenerationContext &ioContext, V2K_AnalogOp *inOperato
     if (count == 0)
         return;
     // One operator's quantity would serve every pass of a loop.
-    for (V2K_Object *node = inOperator->getParent();
-         inPass == ANALOG_DECLARE && node != nullptr && node->kind() != V2K_ANALOG_BLOCK;
-         node = node->getParent())
-        if (node->kind() == V2K_FOR)
-            VERILOG_Fail<VERILOG_Unsupported>(inOperator,
-                                              "analog operators in loops are not yet supported\n");
+    if (inPass == ANALOG_DECLARE && pass_EnclosedBy(inOperator, {V2K_FOR}))
+        VERILOG_Fail<VERILOG_Unsupported>(inOperator,
+                                          "analog operators in loops are not yet supported\n");
     const char *q = inOperator->getGeneratedName();
     const char *nature = ddt ? "default_ddt" : "default_idt";
     const char *kind = ddt ? "Ddt" : "Idt";
@@ -608,6 +629,12 @@ void pass_LoopAssignment(VERILOG_GenerationContext &ioContext, V2K_Object *inAss
 // A for loop of analog code runs in mElaborate, mAmsLink and mAmsBim alike, so that each pass
 // reaches the same elements of vector nets. Its condition and assignments read no quantity.
 void pass_For(VERILOG_GenerationContext &ioContext, V2K_Node *inLoop, VERILOG_AnalogPass inPass) {
+    // The loads that a condition writes before itself, and the rows its other branch says no
+    // contribution reaches, would stand outside the loop.
+    if (inPass == ANALOG_DECLARE &&
+        pass_EnclosedBy(inLoop, {V2K_IF, V2K_EVENT_CONTROL_STMT, V2K_CASE, V2K_CASEX, V2K_CASEZ}))
+        VERILOG_Fail<VERILOG_Unsupported>(inLoop,
+                                          "analog loops under a condition are not yet supported\n");
     if (inPass == ANALOG_DECLARE || inPass == ANALOG_CONSTRUCT) {
         VERILOG_AnalogStatement(ioContext, inLoop->childOrNull(3), inPass);
         return;
@@ -745,6 +772,10 @@ void VERILOG_AnalogStatement(VERILOG_GenerationContext &ioContext, V2K_Object *i
         pass_SystemTask(ioContext, static_cast<V2K_SysTaskCall *>(node), inPass);
         return;
     case V2K_EVENT_CONTROL_STMT:
+        // One detector would serve every pass of a loop.
+        if (inPass == ANALOG_DECLARE && pass_EnclosedBy(node, {V2K_FOR}))
+            VERILOG_Fail<VERILOG_Unsupported>(inStatement,
+                                              "analog events in loops are not yet supported\n");
         if (inPass == ANALOG_BIM)
             pass_EventControlLoad(ioContext, node);
         else

@@ -262,6 +262,15 @@ TEST_F(AnalogStamps, ConstructsTheCompilerCannotBuildStopIt) {
         {"  genvar i;\n  electrical [0:3] b;\n  analog for (i = 0; i < 3; i = i + 1)\n"
          "    I(b[i]) <+ ddt(V(b[i]));\n",
          "analog operators in loops are not yet supported"},
+        {"  genvar i;\n  real s;\n  electrical [0:3] b;\n  analog for (i = 0; i < 3; i = i + 1)\n"
+         "    @(cross(V(b[i]))) s = 1.0;\n",
+         "analog events in loops are not yet supported"},
+        {"  genvar i;\n  electrical [0:3] b;\n  analog if (V(p) > 0.5)\n"
+         "    for (i = 0; i < 3; i = i + 1)\n      I(b[i]) <+ V(b[i])/1k;\n",
+         "analog loops under a condition are not yet supported"},
+        {"  electrical o;\n  analog begin\n    I(p, n) <+ V(p, n)/1k;\n    V(o) <+ I(n, p);\n"
+         "  end\n",
+         "a flow read against the direction of its contribution is not yet supported"},
         {"  real s;\n  analog begin\n    @(timer(1n)) s = 1.0;\n    V(p) <+ s;\n  end\n",
          "not yet supported analog event expression"},
     };
