@@ -9,6 +9,8 @@
 
 #include <stdio.h>
 
+#include <string>
+
 #include "korva/plugin.h"
 #include "verilog_dt_signal.hpp"
 
@@ -45,6 +47,8 @@ struct vdtEqQty {
     short mSign;
 };
 
+class vdtDiscipline;
+
 /* One row of the analog matrix and the quantities whose cells it uses. */
 class VLOGRT_EXPORT vdtEquation {
 public:
@@ -64,6 +68,7 @@ public:
     const char *mRowName;
     const char *mSecondRowName;
     const char *mNature;
+    std::vector<vdtDiscipline *> mPortFlows;
 
     vdtEquation() : vdtEquation(nullptr) {}
     explicit vdtEquation(vprModule *inModule)
@@ -75,6 +80,9 @@ public:
     ~vdtEquation();
 
     void mAddQty(vdtNature *inQty, short inSign);
+    /* The equation reads the flow through the port: the flows of the net's current law, which
+       is complete only once every contribution is elaborated, join it at the matrix link. */
+    void mAddPortFlow(vdtDiscipline *inPort) { mPortFlows.push_back(inPort); }
     void mAllocMxPtrList();
     short mMxLink();
     short mUpdateEq(TRANS_PARAM_BIM *inBim);
@@ -255,6 +263,10 @@ bool vdtInstantiate(vprModule *inModule, vdtAcrossEq *ioEquation, const char *in
     return vbtInstantiateEquation(inModule, ioEquation, inName, nullptr, N::mNatName);
 }
 
+/* The flow into the module through the port: the flows that leave the port's net through the
+   module's branches less those that enter it. */
+VLOGRT_EXPORT vdtReal vdtPortFlow(const vdtDiscipline &inPort);
+
 /* The flow leaves the net (sign 1) or enters it (sign 0). */
 inline void vdtAddContribQty(vdtDiscipline *ioNet, vdtNature *inFlow, short inSign) {
     ioNet->mAddFlow(inFlow, inSign);
@@ -288,6 +300,23 @@ public:
 template <class P, class F> class vdtConservBranch : public vdtSigFlowBranch<P> {
 public:
     F mThroughQty;
+    /* The short of a branch whose flow is read and that no contribution drives. */
+    vdtRootEq mShort;
+
+    bool mProbeFlow(vprModule *inModule, const char *inRowName) {
+        if (!mCarryFlow(inModule))
+            return false;
+        mShort.mAddQty(&this->mAcrossQty, 1);
+        return vbtInstantiateEquation(inModule, &mShort, inRowName, nullptr, P::mNatName);
+    }
+    short mMxLink() {
+        short linked = vdtSigFlowBranch<P>::mMxLink();
+        return linked && (mShort.mRowName == nullptr || mShort.mMxLink());
+    }
+    short mMxBim(TRANS_PARAM_BIM *inBim) {
+        short loaded = vdtSigFlowBranch<P>::mMxBim(inBim);
+        return loaded && (mShort.mRowName == nullptr || mShort.mMxBim(inBim, &this->mAcrossQty));
+    }
 
     bool mCarryFlow(vprModule *inModule) {
         if (mThroughQty.mIndex >= 0)
@@ -298,6 +327,90 @@ public:
         if (this->mNets[1] != nullptr)
             vdtAddContribQty(this->mNets[1], &mThroughQty, 0);
         return true;
+    }
+};
+
+/* An array of analog objects over a declared index range, in either direction: the elements
+   of a vector net, or the quantities and equations an access call on its elements owns. An
+   element is reached by its declared index; a nested array's elements take the shape of the
+   prototype. */
+template <class E> class vdtAnalogArray;
+
+template <class E> void vbtShapeAs(E &, const E &) {}
+template <class E> void vbtShapeAs(vdtAnalogArray<E> &ioArray, const vdtAnalogArray<E> &inShape) {
+    ioArray.mShapeAs(inShape);
+}
+
+template <class E> class vdtAnalogArray {
+public:
+    long mLeft;
+    long mRight;
+    E *mElements;
+
+    vdtAnalogArray() : vdtAnalogArray(0, 0) {}
+    vdtAnalogArray(long inLeft, long inRight)
+        : mLeft(inLeft), mRight(inRight), mElements(new E[mSize()]) {}
+    vdtAnalogArray(long inLeft, long inRight, const E &inPrototype)
+        : vdtAnalogArray(inLeft, inRight) {
+        for (long i = 0; i < mSize(); i++)
+            vbtShapeAs(mElements[i], inPrototype);
+    }
+    vdtAnalogArray(const vdtAnalogArray &) = delete;
+    vdtAnalogArray &operator=(const vdtAnalogArray &) = delete;
+    ~vdtAnalogArray() { delete[] mElements; }
+
+    long mSize() const { return (mLeft <= mRight ? mRight - mLeft : mLeft - mRight) + 1; }
+    long mLow() const { return mLeft <= mRight ? mLeft : mRight; }
+    E &operator[](long inIndex) {
+        if (inIndex < mLow() || inIndex >= mLow() + mSize())
+            throw vdtError("index out of the range of an analog array\n");
+        return mElements[inIndex - mLow()];
+    }
+    void mShapeAs(const vdtAnalogArray &inShape) {
+        delete[] mElements;
+        mLeft = inShape.mLeft;
+        mRight = inShape.mRight;
+        mElements = new E[mSize()];
+        for (long i = 0; i < mSize(); i++)
+            vbtShapeAs(mElements[i], inShape.mElements[0]);
+    }
+};
+
+template <class E> using vdtEquationArray = vdtAnalogArray<E>;
+template <class E> using vdtAcrossEqArray = vdtAnalogArray<E>;
+template <class E> using vdtNatureArray = vdtAnalogArray<E>;
+
+/* "[index]": the element part of the kernel's name of an element's equation. */
+inline std::string vbtIndexText(long inIndex) {
+    return "[" + std::to_string(inIndex) + "]";
+}
+
+/* A vector net of a discipline: its elements are nets named "name[index]". */
+template <class D> class vdtDisciplineArray : public vdtAnalogArray<D> {
+public:
+    using vdtAnalogArray<D>::vdtAnalogArray;
+
+    bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
+        long step = this->mLeft <= this->mRight ? 1 : -1;
+        for (long index = this->mLeft;; index += step) {
+            std::string name = inName + vbtIndexText(index);
+            if (!(*this)[index].mInstantiate(inModule, name.c_str(), inKind, inGround))
+                return false;
+            if (index == this->mRight)
+                return true;
+        }
+    }
+    short mMxLink() {
+        for (long i = 0; i < this->mSize(); i++)
+            if (!this->mElements[i].mMxLink())
+                return 0;
+        return 1;
+    }
+    short mMxBim(TRANS_PARAM_BIM *inBim) {
+        for (long i = 0; i < this->mSize(); i++)
+            if (!this->mElements[i].mMxBim(inBim))
+                return 0;
+        return 1;
     }
 };
 

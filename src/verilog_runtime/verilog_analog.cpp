@@ -59,6 +59,17 @@ void vdtEquation::mAllocMxPtrList() {
 }
 
 short vdtEquation::mMxLink() {
+    // Numerical quantities each, listed once.
+    for (vdtDiscipline *port : mPortFlows)
+        for (long i = 0; i < port->mKcl.mQtyCount; i++) {
+            vdtNature *flow = port->mKcl.mQtyList[i].mQty;
+            bool listed = false;
+            for (long j = 0; j < mQtyCount && !listed; j++)
+                listed = mQtyList[j].mQty == flow;
+            if (!listed)
+                mAddQty(flow, 0);
+        }
+    mPortFlows.clear();
     if (mRow < 0 && mRowName != nullptr)
         mRow = Z3AV_InstantiateAmsEquation(mRowName, mSecondRowName, mNature);
     if (mRow < 0)
@@ -346,6 +357,15 @@ bool vbtInstantiateEquation(vprModule *inModule, vdtEquation *ioEquation, const 
     ioEquation->mSecondRowName = second;
     ioEquation->mNature = inNature;
     return name != nullptr;
+}
+
+vdtReal vdtPortFlow(const vdtDiscipline &inPort) {
+    double sum = 0.0;
+    for (long i = 0; i < inPort.mKcl.mQtyCount; i++) {
+        const vdtEqQty &entry = inPort.mKcl.mQtyList[i];
+        sum += entry.mSign != 0 ? entry.mQty->mValue : -entry.mQty->mValue;
+    }
+    return vdtReal(sum);
 }
 
 void vdtBranch::mSetName(const char *inName) {

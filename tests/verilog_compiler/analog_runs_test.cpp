@@ -77,6 +77,62 @@ TEST_F(AnalogRuns, AContributionOfAFlowIsAResistorOfItsParameter) {
     }
 }
 
+// 1 V through 1 kOhm into the probed branch: 1 mA flows through it, and the module makes its
+// output that flow times a transresistance. A flow read between nets no contribution drives is
+// a short; a flow a contribution drives reads as that contribution.
+TEST_F(AnalogRuns, AFlowReadOnTheRightSideProbesTheBranch) {
+    const char *ports = "module ccvs(p, n, o);\n  inout p, n, o;\n  electrical p, n, o;\n";
+    const struct {
+        std::string mBody;
+        const char *mCircuit;
+        double mOut;
+        double mSource;
+    } cases[] = {
+        {"  analog V(o) <+ 1k*I(p,n);\n", "V1 IN 0 1\nR1 IN P 1k\n", 1.0, -1.0e-3},
+        {"  analog V(o) <+ 1k*I(n,p);\n", "V1 IN 0 1\nR1 IN P 1k\n", -1.0, -1.0e-3},
+        {"  branch (p, n) b;\n  analog V(o) <+ 2k*I(b);\n", "V1 IN 0 1\nR1 IN P 1k\n", 2.0,
+         -1.0e-3},
+        // The flow of a conductance of 1/3 mS under 1 V.
+        {"  analog begin\n    I(p,n) <+ V(p,n)/3k;\n    V(o) <+ 3k*I(p,n);\n  end\n", "V1 P 0 1\n",
+         1.0, -1.0e-3 / 3.0},
+        // The flow into the module through its port.
+        {"  analog begin\n    I(p,n) <+ V(p,n)/2k;\n    V(o) <+ 2k*I(<p>);\n  end\n", "V1 P 0 1\n",
+         1.0, -0.5e-3},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(run(std::string(c.mCircuit) + "X1 P 0 O CCVS\nR2 O 0 1k\n" + kHeader + ports +
+                          c.mBody + "endmodule\n>>> SPICE\n.OP\n",
+                      "-o"),
+                  0)
+            << output();
+        EXPECT_NEAR(nodeVoltage(op(), "O"), c.mOut, 1.0e-7) << c.mBody << op();
+        EXPECT_NEAR(sourceCurrent(op(), "V1"), c.mSource, 1.0e-10) << c.mBody << op();
+    }
+}
+
+// A ladder of five 1 kOhm conductances whose three inner ones join the elements of a bus in a
+// loop: 0.2 mA under 1 V, and the bus's third element three steps down.
+TEST_F(AnalogRuns, AContributionInALoopReachesEachElementOfABus) {
+    const char *loops[] = {
+        "  genvar i;\n  analog begin\n    for (i = 0; i < 3; i = i + 1)\n",
+        "  integer i;\n  analog begin\n    for (i = 2; i >= 0; i = i - 1)\n",
+    };
+    for (const char *loop : loops) {
+        ASSERT_EQ(run(std::string("V1 A 0 1\nX1 A 0 O LADDER\n") + kHeader +
+                          "module ladder(p, n, o);\n  inout p, n, o;\n  electrical p, n, o;\n"
+                          "  electrical [0:3] b;\n" +
+                          loop +
+                          "      I(b[i], b[i+1]) <+ V(b[i], b[i+1])/1k;\n"
+                          "    I(p, b[0]) <+ V(p, b[0])/1k;\n    I(b[3], n) <+ V(b[3], n)/1k;\n"
+                          "    V(o) <+ V(b[2]);\n  end\nendmodule\n>>> SPICE\n.OP\n",
+                      "-o"),
+                  0)
+            << output();
+        EXPECT_NEAR(sourceCurrent(op(), "V1"), -0.2e-3, 1.0e-11) << loop << op();
+        EXPECT_NEAR(nodeVoltage(op(), "O"), 0.4, 1.0e-7) << loop << op();
+    }
+}
+
 TEST_F(AnalogRuns, AFlowOfTheDerivativeChargesAsACapacitor) {
     ASSERT_EQ(run(std::string(kStep) + "X1 A 0 CAP\n" + kHeader +
                       "module cap(p, n);\n  inout p, n;\n  electrical p, n;\n"

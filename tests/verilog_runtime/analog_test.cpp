@@ -2,6 +2,7 @@
 // keeps, the residual and matrix entries it loads, and when a crossing becomes an event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "korva/devices.h"
@@ -255,6 +256,53 @@ TEST(AnalogNets, FlowsOfANetAreListedOncePerUnknown) {
     EXPECT_DOUBLE_EQ(row.mResidual[0], 2.0 - 0.5);
     EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
     EXPECT_DOUBLE_EQ(row.mCells[2], -1.0);
+}
+
+// The flow into a port is what leaves its net through the module's branches less what enters
+// it; an equation that reads it lists those flows once, at its first link.
+TEST(AnalogNets, ThePortFlowIsTheFlowsThatLeaveLessThoseThatEnter) {
+    vdtDiscipline port;
+    vdtNature leaving = quantity(1, &gTolerance);
+    vdtNature entering = quantity(2, &gTolerance);
+    leaving.mValue = 2.0;
+    entering.mValue = 0.5;
+    vdtAddContribQty(&port, &leaving, 1);
+    vdtAddContribQty(&port, &entering, 0);
+    EXPECT_DOUBLE_EQ(vdtPortFlow(port).mValue, 1.5);
+    vdtEquation reader;
+    reader.mAddQty(&leaving, 0);
+    reader.mAddPortFlow(&port);
+    // No row: the link fails after listing the flows.
+    for (int link = 0; link < 2; link++) {
+        EXPECT_EQ(reader.mMxLink(), 0);
+        ASSERT_EQ(reader.mQtyCount, 2);
+        EXPECT_EQ(reader.mQtyList[1].mQty, &entering);
+        EXPECT_EQ(reader.mQtyList[1].mSign, 0);
+    }
+}
+
+TEST(AnalogArrays, ElementsAreReachedByTheirDeclaredIndex) {
+    const struct {
+        long mLeft;
+        long mRight;
+    } ranges[] = {{0, 3}, {3, 0}, {-2, 1}};
+    for (const auto &r : ranges) {
+        vdtNatureArray<vdtNature> array(r.mLeft, r.mRight);
+        long low = std::min(r.mLeft, r.mRight);
+        long high = std::max(r.mLeft, r.mRight);
+        EXPECT_EQ(array.mSize(), high - low + 1);
+        for (long i = low; i <= high; i++)
+            array[i].mValue = static_cast<double>(i);
+        for (long i = low; i <= high; i++)
+            EXPECT_DOUBLE_EQ(array[i].mValue, static_cast<double>(i)) << r.mLeft << r.mRight;
+        EXPECT_THROW(array[low - 1], vdtError);
+        EXPECT_THROW(array[high + 1], vdtError);
+    }
+    // The elements of a nested array take the prototype's range.
+    vdtEquationArray<vdtEquationArray<vdtEquation>> nested(0, 1,
+                                                           vdtEquationArray<vdtEquation>(5, 7));
+    EXPECT_EQ(&nested[1][7], &nested[1].mElements[2]);
+    EXPECT_THROW(nested[0][4], vdtError);
 }
 
 TEST(AnalogCross, CrossingWithinTolerancesIsAcceptedElseTheStepIsReduced) {

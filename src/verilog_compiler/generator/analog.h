@@ -22,6 +22,9 @@ struct analog_Net {
     std::string mMember;
     const char *mGenerated = nullptr;
     const char *mSource = nullptr;
+    // An element of a vector net: the index expression and the net's range.
+    V2K_Object *mIndex = nullptr;
+    V2K_Object *mRange = nullptr;
 };
 
 // An access call V(a), V(a, b), I(a) or I(a, b) on nets of a discipline, or V(b), I(b) on a
@@ -38,16 +41,36 @@ struct analog_Access {
     std::string mSuffix;
     // "<a>" or "<a>_<b>" of the source names: the kernel's names of its equations.
     std::string mSourceNames;
+    // On elements of vector nets, the element of the call's members ("[i]", "[i][j]"), filled
+    // by VERILOG_IndexAccess; then each net's mMember names its element too.
+    std::string mElement;
 };
 
 // The discipline a net, port or ground carries (a branch: its first net's), or null.
 V2K_Discipline *VERILOG_DisciplineOf(const V2K_Binding *inBinding);
 // True for a function call whose first argument is a net of a discipline: an access call.
 bool VERILOG_IsAccessCall(const V2K_Object *inCall);
+// The port of a port-flow probe I(<p>), or null for any other call; stops the build when the
+// probe names no port of a discipline or not the flow's access.
+V2K_Binding *VERILOG_PortFlowOf(const V2K_Object *inCall);
 // The access call read from a V2K_ACCESS_FUNC_CALL or an access-like V2K_FUNCTION_CALL; stops
 // the build when an argument is no net or branch, a net is a vector, a branch has a second
 // argument, or the function is neither the potential's nor the flow's access.
 analog_Access VERILOG_ReadAccess(V2K_Object *inCall);
+// The index texts of an access call on elements of vector nets.
+void VERILOG_IndexAccess(VERILOG_GenerationContext &ioContext, analog_Access &ioAccess);
+// The type of a member the access call owns: the element class, within one array template per
+// vector net it takes an element of.
+std::string VERILOG_AnalogArrayType(const analog_Access &inAccess, const char *inArray,
+                                    const std::string &inElement);
+// The constructor arguments of such a member: "()" for a scalar one, else the bounds of the
+// nets' ranges, with a prototype of the inner array.
+void VERILOG_WriteAnalogArrayArguments(VERILOG_GenerationContext &ioContext,
+                                       const analog_Access &inAccess, const char *inArray,
+                                       const std::string &inElement);
+// The C++ expression of the kernel's name "<head>_<a>" or "<head>_<a>_<b>" of an equation of
+// the access call, with the elements' indices.
+std::string VERILOG_AnalogRowName(const analog_Access &inAccess, const char *inHead);
 // The class of the discipline's potential or flow nature; null when it has none.
 const char *VERILOG_PotentialClass(const V2K_Discipline *inDiscipline);
 const char *VERILOG_FlowClass(const V2K_Discipline *inDiscipline);

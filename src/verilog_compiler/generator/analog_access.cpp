@@ -1,9 +1,12 @@
-// Access-function calls of analog code read as their nets, the nets' discipline and the nature
-// the call names; every analog pass names the call's members from this one reading.
+// Access-function calls of analog code read as their nets (or elements of vector nets), the
+// nets' discipline and the nature the call names; every analog pass names the call's members
+// from this one reading. Also the port-flow probe I(<p>).
 #include <cstring>
+#include <vector>
 
 #include "verilog_compiler/front_end/tokens.h"
 #include "verilog_compiler/generator/analog.h"
+#include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/tree.h"
 
@@ -45,8 +48,20 @@ const char *access_FunctionName(V2K_Object *inCall) {
     return static_cast<V2K_FunctionCall *>(inCall)->getCalledName();
 }
 
+// An element of a vector net: one bit select, of a net declared with a range.
+void access_Element(analog_Net &ioNet, V2K_Object *inArgument, V2K_Object *inCall) {
+    auto *select = static_cast<V2K_Select *>(inArgument);
+    V2K_Object *index = select->getSelectCount() == 1 ? select->getSelect(0) : nullptr;
+    if (index == nullptr || index->kind() == V2K_RANGE || index->kind() == V2K_ADDCOLON_RANGE ||
+        index->kind() == V2K_SUBCOLON_RANGE || ioNet.mBinding->getRange() == nullptr)
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inCall, "an access function takes a net or one element of a vector net\n");
+    ioNet.mIndex = index;
+    ioNet.mRange = ioNet.mBinding->getRange();
+}
+
 analog_Net access_Net(V2K_Object *inArgument, V2K_Object *inCall) {
-    if (inArgument == nullptr || inArgument->kind() != V2K_ID)
+    if (inArgument == nullptr || (inArgument->kind() != V2K_ID && inArgument->kind() != V2K_SELECT))
         access_BadNode(inArgument != nullptr ? inArgument : inCall, inCall);
     V2K_Binding *binding = V2K_TargetBinding(inArgument);
     if (binding == nullptr)
@@ -63,7 +78,9 @@ analog_Net access_Net(V2K_Object *inArgument, V2K_Object *inCall) {
         net.mMember = net.mGenerated;
         return net;
     }
-    if (binding->getRange() != nullptr || binding->getDimensions() != nullptr)
+    if (inArgument->kind() == V2K_SELECT && binding->getDimensions() == nullptr)
+        access_Element(net, inArgument, inCall);
+    else if (binding->getRange() != nullptr || binding->getDimensions() != nullptr)
         VERILOG_Fail<VERILOG_Unsupported>(
             inCall, "vectors and arrays of analog nets are not yet supported\n");
     net.mGenerated = binding->getGeneratedName();
@@ -100,11 +117,34 @@ bool VERILOG_IsAccessCall(const V2K_Object *inCall) {
     if (arguments == nullptr || arguments->childCount() == 0 || arguments->childCount() > 2)
         return false;
     V2K_Object *first = arguments->child(0);
-    if (first == nullptr || first->kind() != V2K_ID)
+    if (first == nullptr || (first->kind() != V2K_ID && first->kind() != V2K_SELECT))
         return false;
     V2K_Binding *binding = V2K_TargetBinding(first);
     return binding != nullptr &&
            (binding->bindingClass() == BC_BRANCH || VERILOG_DisciplineOf(binding) != nullptr);
+}
+
+V2K_Binding *VERILOG_PortFlowOf(const V2K_Object *inCall) {
+    if (inCall == nullptr || inCall->kind() != V2K_FUNCTION_CALL)
+        return nullptr;
+    auto *call = static_cast<const V2K_FunctionCall *>(inCall);
+    V2K_Node *arguments = V2K_AsNode(call->getArguments());
+    V2K_Object *probe =
+        arguments != nullptr && arguments->childCount() == 1 ? arguments->child(0) : nullptr;
+    if (probe == nullptr || probe->kind() != V2K_PORT_ACCESS_OP)
+        return nullptr;
+    V2K_Object *port = static_cast<V2K_PortAccessOp *>(probe)->getOperand();
+    V2K_Binding *binding =
+        port != nullptr && port->kind() == V2K_ID ? V2K_TargetBinding(port) : nullptr;
+    V2K_Discipline *discipline = VERILOG_DisciplineOf(binding);
+    if (binding == nullptr || binding->direction() == V2K_DIR_NONE || discipline == nullptr)
+        VERILOG_Fail<VERILOG_Semantic>(inCall, "a port flow probe names a port of a discipline\n");
+    const char *function = call->getCalledName() != nullptr ? call->getCalledName() : "";
+    if (!access_Names(discipline->getFlowAccess(), function)) {
+        std::string text = std::string("incorrect access function: ") + function + "\n";
+        VERILOG_Fail<VERILOG_Semantic>(inCall, text.c_str());
+    }
+    return binding;
 }
 
 analog_Access VERILOG_ReadAccess(V2K_Object *inCall) {
@@ -167,4 +207,85 @@ const char *VERILOG_AnalogOperatorName(int inFunctionCode) {
         if (functions[i].mFunction == inFunctionCode)
             return functions[i].mText;
     return "";
+}
+
+namespace {
+
+// The nets of the call that are elements of vector nets, outermost first.
+std::vector<const analog_Net *> access_Elements(const analog_Access &inAccess) {
+    std::vector<const analog_Net *> nets;
+    for (const analog_Net *net : {&inAccess.mFirst, &inAccess.mSecond})
+        if (net->mIndex != nullptr)
+            nets.push_back(net);
+    return nets;
+}
+
+void access_WriteBounds(VERILOG_GenerationContext &ioContext, const analog_Net &inNet) {
+    auto *range = static_cast<V2K_Node *>(inNet.mRange);
+    VERILOG_WriteBound(ioContext, range->childOrNull(0));
+    PrintfContext(ioContext, ", ");
+    VERILOG_WriteBound(ioContext, range->childOrNull(1));
+}
+
+} // namespace
+
+void VERILOG_IndexAccess(VERILOG_GenerationContext &ioContext, analog_Access &ioAccess) {
+    ioAccess.mElement.clear();
+    for (analog_Net *net : {&ioAccess.mFirst, &ioAccess.mSecond}) {
+        if (net->mIndex == nullptr)
+            continue;
+        std::string index;
+        std::string *saved = ioContext.mCapture;
+        ioContext.mCapture = &index;
+        ioContext.printScalar(net->mIndex, 2);
+        ioContext.mCapture = saved;
+        net->mMember += "[" + index + "]";
+        ioAccess.mElement += "[" + index + "]";
+    }
+}
+
+std::string VERILOG_AnalogArrayType(const analog_Access &inAccess, const char *inArray,
+                                    const std::string &inElement) {
+    std::string type = inElement;
+    for (size_t i = 0; i < access_Elements(inAccess).size(); i++)
+        type = std::string(inArray) + "<" + type + " >";
+    return type;
+}
+
+void VERILOG_WriteAnalogArrayArguments(VERILOG_GenerationContext &ioContext,
+                                       const analog_Access &inAccess, const char *inArray,
+                                       const std::string &inElement) {
+    std::vector<const analog_Net *> nets = access_Elements(inAccess);
+    PrintfContext(ioContext, "(");
+    if (!nets.empty())
+        access_WriteBounds(ioContext, *nets[0]);
+    if (nets.size() > 1) {
+        PrintfContext(ioContext, ", %s<%s >(", inArray, inElement.c_str());
+        access_WriteBounds(ioContext, *nets[1]);
+        PrintfContext(ioContext, ")");
+    }
+    PrintfContext(ioContext, ")");
+}
+
+std::string VERILOG_AnalogRowName(const analog_Access &inAccess, const char *inHead) {
+    std::string text = std::string(inHead) + "_" + inAccess.mFirst.mSource;
+    std::string expression;
+    auto flush = [&](const analog_Net &inNet) {
+        if (inNet.mIndex == nullptr)
+            return;
+        // The index text is the part of the member's name after the net's own.
+        std::string index = inNet.mMember.substr(inNet.mMember.find('['));
+        expression += "std::string(\"" + std::string(VERILOG_EscapeText(text.c_str(), true)) +
+                      "\") + vbtIndexText(" + index.substr(1, index.size() - 2) + ") + ";
+        text.clear();
+    };
+    flush(inAccess.mFirst);
+    if (inAccess.mTwoNets) {
+        text += std::string("_") + inAccess.mSecond.mSource;
+        flush(inAccess.mSecond);
+    }
+    if (expression.empty())
+        return "\"" + std::string(VERILOG_EscapeText(text.c_str(), true)) + "\"";
+    return "(" + expression + "std::string(\"" + VERILOG_EscapeText(text.c_str(), true) +
+           "\")).c_str()";
 }

@@ -8,11 +8,18 @@
 // quantity and the across equation that ties it to the nets' potentials; a contribution's
 // target also owns the flow through its nets, which enters their current laws. Quantities are
 // named by the access of their nature and their nets, so calls on the same nets share them.
+// A flow read between nets that nothing drives is a probe: a short, as a potential of 0.
+//
+// A vector net is an array of nets. A call on its elements owns arrays of those members over
+// the nets' ranges, and reaches the element of its index wherever it stands; analog for loops
+// run in mElaborate, mAmsLink and mAmsBim alike, so that the three reach the same elements.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "verilog_compiler/generator/analog.h"
+#include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/tree.h"
 
@@ -25,6 +32,16 @@ const char *pass_Equation(const VERILOG_GenerationContext &inContext) {
 // The quantity joins the equation being elaborated, unless none is or a condition is.
 bool pass_JoinsEquation(const VERILOG_GenerationContext &inContext) {
     return !inContext.mInEventElaborate && !inContext.mEquationName.empty();
+}
+
+// True when a statement of one of the kinds encloses the node within its analog block.
+bool pass_EnclosedBy(const V2K_Object *inNode, std::initializer_list<int> inKinds) {
+    for (const V2K_Object *node = inNode->getParent();
+         node != nullptr && node->kind() != V2K_ANALOG_BLOCK; node = node->getParent())
+        for (int kind : inKinds)
+            if (node->kind() == kind)
+                return true;
+    return false;
 }
 
 bool pass_IsPlainValue(const V2K_Object *inValue) {
@@ -90,6 +107,69 @@ bool pass_CarriesFlow(const V2K_Object *inBranch, const V2K_Binding *inName,
     return false;
 }
 
+// The module's item list that holds the node.
+V2K_Node *pass_ModuleItems(V2K_Object *inNode) {
+    for (V2K_Object *node = inNode; node != nullptr; node = node->getParent())
+        if (node->kind() == V2K_MODULE_ITEM_LIST)
+            return static_cast<V2K_Node *>(node);
+    return nullptr;
+}
+
+// True when a contribution of the analog code targets the nets in this order (the second
+// null for one net), whatever its access.
+bool pass_TargetsNets(V2K_Object *inNode, const V2K_Binding *inFirst, const V2K_Binding *inSecond) {
+    V2K_Node *node = V2K_AsNode(inNode);
+    if (node == nullptr)
+        return false;
+    if (node->kind() == V2K_BRANCH_CONTRIBUTION) {
+        V2K_Node *target = V2K_AsNode(static_cast<V2K_Assign *>(node)->getLeft());
+        if (target == nullptr)
+            return false;
+        V2K_Object *second = target->childOrNull(2);
+        return V2K_TargetBinding(target->childOrNull(1)) == inFirst &&
+               (second != nullptr ? V2K_TargetBinding(second) : nullptr) == inSecond;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        if (pass_TargetsNets(node->child(i), inFirst, inSecond))
+            return true;
+    return false;
+}
+
+// A flow read between nets that no contribution drives probes a short: the nets' potentials
+// are equal and the flow is an unknown of their current laws.
+bool pass_IsFlowProbe(const analog_Access &inAccess, bool inTarget) {
+    if (inTarget || inAccess.mPotential || VERILOG_FlowClass(inAccess.mDiscipline) == nullptr)
+        return false;
+    V2K_Node *items = pass_ModuleItems(inAccess.mCall);
+    const V2K_Binding *second = inAccess.mTwoNets ? inAccess.mSecond.mBinding : nullptr;
+    if (pass_TargetsNets(items, inAccess.mFirst.mBinding, second))
+        return false;
+    // Read the other way, the flow would be an unknown of its own beside the contribution's.
+    if (second != nullptr && pass_TargetsNets(items, second, inAccess.mFirst.mBinding))
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inAccess.mCall, "a flow read against the direction of its contribution is not yet "
+                            "supported\n");
+    return true;
+}
+
+// True when the code reads the flow of the named branch.
+bool pass_ReadsFlowOf(V2K_Object *inNode, const V2K_Binding *inBranch) {
+    V2K_Node *node = V2K_AsNode(inNode);
+    if (node == nullptr)
+        return false;
+    if (node->kind() == V2K_BRANCH_CONTRIBUTION)
+        return pass_ReadsFlowOf(static_cast<V2K_Assign *>(node)->getRight(), inBranch);
+    if (node->kind() == V2K_ACCESS_FUNC_CALL || VERILOG_IsAccessCall(node)) {
+        analog_Access access = VERILOG_ReadAccess(node);
+        if (access.mFirst.mBinding == inBranch && !access.mPotential)
+            return true;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        if (pass_ReadsFlowOf(node->child(i), inBranch))
+            return true;
+    return false;
+}
+
 // An access call on a named branch: the branch's own quantities, which its declaration
 // instantiates and stamps.
 void pass_BranchAccess(VERILOG_GenerationContext &ioContext, const analog_Access &inAccess) {
@@ -104,14 +184,14 @@ void pass_BranchAccess(VERILOG_GenerationContext &ioContext, const analog_Access
     if (inAccess.mPotential)
         PrintfContext(ioContext, "%s.mAddQty(&(m%s.mAcrossQty), %d);\n", e, b,
                       ioContext.mContribKind);
-    else if (pass_CarriesFlow(inAccess.mFirst.mBinding->getDeclaration(), inAccess.mFirst.mBinding,
-                              inAccess.mDiscipline))
+    else if (VERILOG_FlowClass(inAccess.mDiscipline) != nullptr)
         PrintfContext(ioContext, "%s.mAddQty(&(m%s.mThroughQty), %d);\n", e, b,
                       ioContext.mContribKind);
 }
 
 // An access call: its across equation, potential quantity and, on a contribution's target or
-// for a flow read, its flow quantity.
+// for a flow read, its flow quantity. On elements of vector nets each is an array over the
+// nets' ranges, reached by the element's index where the call stands.
 void pass_Access(VERILOG_GenerationContext &ioContext, V2K_Object *inCall,
                  VERILOG_AnalogPass inPass, bool inTarget) {
     analog_Access access = VERILOG_ReadAccess(inCall);
@@ -127,54 +207,97 @@ void pass_Access(VERILOG_GenerationContext &ioContext, V2K_Object *inCall,
         std::string text = std::string("incorrect access function: ") + access.mFunction + "\n";
         VERILOG_Fail<VERILOG_Semantic>(inCall, text.c_str());
     }
+    bool probe = pass_IsFlowProbe(access, inTarget);
+    struct {
+        const char *mPrefix;
+        const char *mArray;
+        std::string mElement;
+        bool mPresent;
+    } members[] = {
+        {"mAcEq", "vdtAcrossEqArray", "vdtAcrossEq", true},
+        {"mAcQty", "vdtNatureArray", VERILOG_PotentialClass(access.mDiscipline), true},
+        {"mThQty", "vdtNatureArray", flowClass != nullptr ? flowClass : "", flow},
+        {"mPrEq", "vdtEquationArray", "vdtRootEq", probe},
+    };
     switch (inPass) {
     case ANALOG_DECLARE:
-        PrintfContext(ioContext, "vdtAcrossEq mAcEq%s;\n%s mAcQty%s;\n", s,
-                      VERILOG_PotentialClass(access.mDiscipline), s);
-        if (flow)
-            PrintfContext(ioContext, "%s mThQty%s;\n", flowClass, s);
+        for (const auto &m : members)
+            if (m.mPresent)
+                PrintfContext(ioContext, "%s %s%s;\n",
+                              VERILOG_AnalogArrayType(access, m.mArray, m.mElement).c_str(),
+                              m.mPrefix, s);
         return;
     case ANALOG_CONSTRUCT:
-        PrintfContext(ioContext, ", mAcEq%s()\n, mAcQty%s()\n", s, s);
-        if (flow)
-            PrintfContext(ioContext, ", mThQty%s()\n", s);
+        for (const auto &m : members) {
+            if (!m.mPresent)
+                continue;
+            PrintfContext(ioContext, ", %s%s", m.mPrefix, s);
+            VERILOG_WriteAnalogArrayArguments(ioContext, access, m.mArray, m.mElement);
+            PrintfContext(ioContext, "\n");
+        }
         return;
+    default:
+        break;
+    }
+    VERILOG_IndexAccess(ioContext, access);
+    std::string element = access.mSuffix + access.mElement;
+    const char *x = element.c_str();
+    switch (inPass) {
     case ANALOG_ELABORATE: {
         std::string nets = pass_NetArguments(access);
         const char *e = pass_Equation(ioContext);
-        const char *names = access.mSourceNames.c_str();
         const V2K_Binding *pot = access.mDiscipline->getPotentialAccess();
         const char *potentialAccess = pot != nullptr ? pot->name() : access.mFunction;
-        PrintfContext(ioContext, "mAcQty%s.mInstantiate(this, NULL, %s);\n", s, nets.c_str());
-        if (ioContext.mContribKind == 2)
-            PrintfContext(ioContext, "vdtInstantiate(this, &%s, \"Eq_%s_%s\", &mAcQty%s);\n", e,
-                          VERILOG_EscapeText(access.mFunction, true),
-                          VERILOG_EscapeText(names, true), s);
-        PrintfContext(ioContext, "vdtInstantiate(this, &mAcEq%s, \"AcEq_%s_%s\", &mAcQty%s, %s);\n",
-                      s, VERILOG_EscapeText(potentialAccess, true), VERILOG_EscapeText(names, true),
-                      s, nets.c_str());
-        if (access.mPotential && pass_JoinsEquation(ioContext))
-            PrintfContext(ioContext, "%s.mAddQty(&mAcQty%s, %d);\n", e, s, ioContext.mContribKind);
-        if (!flow)
-            return;
-        PrintfContext(ioContext, "mThQty%s.mInstantiate(this, NULL, %s);\n", s, nets.c_str());
-        if (inTarget) {
-            PrintfContext(ioContext, "vdtAddContribQty(&m%s, &mThQty%s, 1);\n",
-                          access.mFirst.mMember.c_str(), s);
-            if (access.mTwoNets)
-                PrintfContext(ioContext, "vdtAddContribQty(&m%s, &mThQty%s, 0);\n",
-                              access.mSecond.mMember.c_str(), s);
+        auto rowName = [&](const char *inHead, const char *inAccess) {
+            return VERILOG_AnalogRowName(access, (std::string(inHead) + inAccess).c_str());
+        };
+        // A loop may reach an element again: its members are instantiated once.
+        bool element = !access.mElement.empty();
+        if (element)
+            PrintfContext(ioContext, "if (mAcEq%s.mRowName == NULL) {\n", x);
+        PrintfContext(ioContext, "mAcQty%s.mInstantiate(this, NULL, %s);\n", x, nets.c_str());
+        PrintfContext(ioContext, "vdtInstantiate(this, &mAcEq%s, %s, &mAcQty%s, %s);\n", x,
+                      rowName("AcEq_", potentialAccess).c_str(), x, nets.c_str());
+        // The short of a probe is the row a potential contribution to its nets would take.
+        if (probe)
+            PrintfContext(ioContext,
+                          "mPrEq%s.mAddQty(&mAcQty%s, 1);\n"
+                          "vdtInstantiate(this, &mPrEq%s, %s, &mAcQty%s);\n",
+                          x, x, x, rowName("Eq_", potentialAccess).c_str(), x);
+        if (flow) {
+            PrintfContext(ioContext, "mThQty%s.mInstantiate(this, NULL, %s);\n", x, nets.c_str());
+            if (inTarget || probe) {
+                PrintfContext(ioContext, "vdtAddContribQty(&m%s, &mThQty%s, 1);\n",
+                              access.mFirst.mMember.c_str(), x);
+                if (access.mTwoNets)
+                    PrintfContext(ioContext, "vdtAddContribQty(&m%s, &mThQty%s, 0);\n",
+                                  access.mSecond.mMember.c_str(), x);
+            }
         }
-        if (!access.mPotential && pass_JoinsEquation(ioContext))
-            PrintfContext(ioContext, "%s.mAddQty(&mThQty%s, %d);\n", e, s, ioContext.mContribKind);
+        if (element)
+            PrintfContext(ioContext, "}\n");
+        if (ioContext.mContribKind == 2)
+            PrintfContext(ioContext, "vdtInstantiate(this, &%s, %s, &mAcQty%s);\n", e,
+                          rowName("Eq_", access.mFunction).c_str(), x);
+        if (access.mPotential && pass_JoinsEquation(ioContext))
+            PrintfContext(ioContext, "%s.mAddQty(&mAcQty%s, %d);\n", e, x, ioContext.mContribKind);
+        if (flow && !access.mPotential && pass_JoinsEquation(ioContext))
+            PrintfContext(ioContext, "%s.mAddQty(&mThQty%s, %d);\n", e, x, ioContext.mContribKind);
         return;
     }
     case ANALOG_LINK:
-        PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxLink();\n", s);
+        PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxLink();\n", x);
+        if (probe)
+            PrintfContext(ioContext, "theOk = theOk && mPrEq%s.mMxLink();\n", x);
         return;
     case ANALOG_BIM:
-        if (!ioContext.mInAnalogCondition)
-            PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxBim(inBim);\n", s);
+        if (ioContext.mInAnalogCondition)
+            return;
+        PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxBim(inBim);\n", x);
+        if (probe)
+            PrintfContext(ioContext, "theOk = theOk && mPrEq%s.mMxBim(inBim, &mAcQty%s);\n", x, x);
+        return;
+    default:
         return;
     }
 }
@@ -187,32 +310,49 @@ void pass_Contribution(VERILOG_GenerationContext &ioContext, V2K_Assign *inContr
         V2K_ReportInternal(target != nullptr ? target : inContribution);
         VERILOG_Fail<VERILOG_BadNodeType>(inContribution, "bad node type\n");
     }
-    std::string equation = "m" + VERILOG_ReadAccess(target).mSuffix;
+    analog_Access access = VERILOG_ReadAccess(target);
+    std::string equation = "m" + access.mSuffix;
     const char *e = equation.c_str();
+    if (inPass != ANALOG_DECLARE && inPass != ANALOG_CONSTRUCT)
+        VERILOG_IndexAccess(ioContext, access);
+    // The equation of an element of a vector net is an element of an array of equations.
+    std::string row = equation + access.mElement;
+    const char *r = row.c_str();
     switch (inPass) {
     case ANALOG_DECLARE:
-        PrintfContext(ioContext, "vdtEquation %s;\n", e);
+        PrintfContext(ioContext, "%s %s;\n",
+                      VERILOG_AnalogArrayType(access, "vdtEquationArray", "vdtEquation").c_str(),
+                      e);
         pass_RightHandSide(ioContext, e + 1, value);
         break;
     case ANALOG_CONSTRUCT:
-        PrintfContext(ioContext, ", %s()\n", e);
+        PrintfContext(ioContext, ", %s", e);
+        VERILOG_WriteAnalogArrayArguments(ioContext, access, "vdtEquationArray", "vdtEquation");
+        PrintfContext(ioContext, "\n");
         break;
     case ANALOG_ELABORATE: {
         std::string saved = ioContext.mEquationName;
-        ioContext.mEquationName = equation;
+        ioContext.mEquationName = row;
+        // A loop may reach the element again: its row is built once.
+        if (!access.mElement.empty())
+            PrintfContext(ioContext, "if (%s.mRowName == NULL) {\n", r);
         ioContext.mContribKind = 2;
         pass_Access(ioContext, target, inPass, true);
         ioContext.mContribKind = 0;
         if (!pass_IsPlainValue(value))
             VERILOG_AnalogExpression(ioContext, value, inPass);
+        if (!access.mElement.empty())
+            PrintfContext(ioContext, "}\n");
         ioContext.mEquationName = saved;
         return;
     }
     case ANALOG_LINK:
-        PrintfContext(ioContext, "theOk = theOk && %s.mMxLink();\n", e);
+        PrintfContext(ioContext, "theOk = theOk && %s.mMxLink();\n", r);
         break;
     case ANALOG_BIM:
-        PrintfContext(ioContext, "theOk = theOk && %s.mMxBim(inBim, &s%s_getRhs);\n", e, e);
+        PrintfContext(ioContext, "theOk = theOk && %s.mMxBim(inBim, &s%s_getRhs);\n", r, e);
+        break;
+    default:
         break;
     }
     pass_Access(ioContext, target, inPass, true);
@@ -243,6 +383,10 @@ void pass_Operator(VERILOG_GenerationContext &ioContext, V2K_AnalogOp *inOperato
             inOperator, "only 3 arguments are currently supported idt(expr, [ic [, assert]])\n");
     if (count == 0)
         return;
+    // One operator's quantity would serve every pass of a loop.
+    if (inPass == ANALOG_DECLARE && pass_EnclosedBy(inOperator, {V2K_FOR}))
+        VERILOG_Fail<VERILOG_Unsupported>(inOperator,
+                                          "analog operators in loops are not yet supported\n");
     const char *q = inOperator->getGeneratedName();
     const char *nature = ddt ? "default_ddt" : "default_idt";
     const char *kind = ddt ? "Ddt" : "Idt";
@@ -345,18 +489,20 @@ void pass_EvaluateCross(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExp
 
 // The contributions of a statement by the kernel's name of their row, with their equation
 // members.
-void pass_Contributions(V2K_Object *inStatement, std::map<std::string, std::string> &ioRows) {
+void pass_Contributions(VERILOG_GenerationContext &ioContext, V2K_Object *inStatement,
+                        std::map<std::string, std::string> &ioRows) {
     V2K_Node *node = V2K_AsNode(inStatement);
     if (node == nullptr)
         return;
     if (node->kind() == V2K_BRANCH_CONTRIBUTION) {
         analog_Access access = VERILOG_ReadAccess(static_cast<V2K_Assign *>(node)->getLeft());
-        ioRows.emplace(std::string(access.mFunction) + "_" + access.mSourceNames,
-                       "m" + access.mSuffix);
+        VERILOG_IndexAccess(ioContext, access);
+        ioRows.emplace(std::string(access.mFunction) + "_" + access.mSourceNames + access.mElement,
+                       "m" + access.mSuffix + access.mElement);
         return;
     }
     for (size_t i = 0; i < node->childCount(); i++)
-        pass_Contributions(node->child(i), ioRows);
+        pass_Contributions(ioContext, node->child(i), ioRows);
 }
 
 // The loads of the equations of the access calls and operators of analog code that runs under
@@ -413,7 +559,7 @@ void pass_EventControlLoad(VERILOG_GenerationContext &ioContext, V2K_Node *inSta
         if (event->getEventCode() == V2K_KW_CROSS)
             pass_EvaluateCross(ioContext, event);
     std::map<std::string, std::string> rows;
-    pass_Contributions(inStatement->childOrNull(1), rows);
+    pass_Contributions(ioContext, inStatement->childOrNull(1), rows);
     pass_Condition conditional(ioContext, {inStatement->childOrNull(1)});
     PrintfContext(ioContext, "if (");
     for (size_t i = 0; i < events.size(); i++) {
@@ -464,6 +610,46 @@ void pass_Assignment(VERILOG_GenerationContext &ioContext, V2K_Assign *inAssignm
     PrintfContext(ioContext, ");\n");
 }
 
+// "<target>.mBlockingAssign(<value>)" of a loop's initial or step assignment.
+void pass_LoopAssignment(VERILOG_GenerationContext &ioContext, V2K_Object *inAssignment,
+                         V2K_Object *inLoop) {
+    V2K_Object *target = inAssignment != nullptr && inAssignment->kind() == V2K_ASSIGN
+                             ? static_cast<V2K_Assign *>(inAssignment)->getLeft()
+                             : nullptr;
+    if (target == nullptr || target->kind() != V2K_ID) {
+        V2K_ReportInternal(inAssignment != nullptr ? inAssignment : inLoop);
+        VERILOG_Fail<VERILOG_BadNodeType>(inLoop, "bad node type\n");
+    }
+    target->emitExpression(ioContext);
+    PrintfContext(ioContext, ".mBlockingAssign(");
+    static_cast<V2K_Assign *>(inAssignment)->getRight()->emitExpression(ioContext);
+    PrintfContext(ioContext, ")");
+}
+
+// A for loop of analog code runs in mElaborate, mAmsLink and mAmsBim alike, so that each pass
+// reaches the same elements of vector nets. Its condition and assignments read no quantity.
+void pass_For(VERILOG_GenerationContext &ioContext, V2K_Node *inLoop, VERILOG_AnalogPass inPass) {
+    // The loads that a condition writes before itself, and the rows its other branch says no
+    // contribution reaches, would stand outside the loop.
+    if (inPass == ANALOG_DECLARE &&
+        pass_EnclosedBy(inLoop, {V2K_IF, V2K_EVENT_CONTROL_STMT, V2K_CASE, V2K_CASEX, V2K_CASEZ}))
+        VERILOG_Fail<VERILOG_Unsupported>(inLoop,
+                                          "analog loops under a condition are not yet supported\n");
+    if (inPass == ANALOG_DECLARE || inPass == ANALOG_CONSTRUCT) {
+        VERILOG_AnalogStatement(ioContext, inLoop->childOrNull(3), inPass);
+        return;
+    }
+    PrintfContext(ioContext, "for (");
+    pass_LoopAssignment(ioContext, inLoop->childOrNull(0), inLoop);
+    PrintfContext(ioContext, "; (");
+    inLoop->childOrNull(1)->emitExpression(ioContext);
+    PrintfContext(ioContext, ").mToBool(); ");
+    pass_LoopAssignment(ioContext, inLoop->childOrNull(2), inLoop);
+    PrintfContext(ioContext, ") {\n");
+    VERILOG_AnalogStatement(ioContext, inLoop->childOrNull(3), inPass);
+    PrintfContext(ioContext, "}\n");
+}
+
 void pass_If(VERILOG_GenerationContext &ioContext, V2K_Node *inIf, VERILOG_AnalogPass inPass) {
     V2K_Object *condition = inIf->childOrNull(0);
     V2K_Object *otherwise = inIf->childOrNull(4);
@@ -478,8 +664,8 @@ void pass_If(VERILOG_GenerationContext &ioContext, V2K_Node *inIf, VERILOG_Analo
     }
     std::map<std::string, std::string> thenRows;
     std::map<std::string, std::string> elseRows;
-    pass_Contributions(inIf->childOrNull(2), thenRows);
-    pass_Contributions(otherwise, elseRows);
+    pass_Contributions(ioContext, inIf->childOrNull(2), thenRows);
+    pass_Contributions(ioContext, otherwise, elseRows);
     pass_Condition conditional(ioContext, {inIf->childOrNull(2), otherwise});
     PrintfContext(ioContext, "if (");
     condition->emitExpression(ioContext);
@@ -579,10 +765,17 @@ void VERILOG_AnalogStatement(VERILOG_GenerationContext &ioContext, V2K_Object *i
     case V2K_IF:
         pass_If(ioContext, node, inPass);
         return;
+    case V2K_FOR:
+        pass_For(ioContext, node, inPass);
+        return;
     case V2K_SYS_TASK_CALL:
         pass_SystemTask(ioContext, static_cast<V2K_SysTaskCall *>(node), inPass);
         return;
     case V2K_EVENT_CONTROL_STMT:
+        // One detector would serve every pass of a loop.
+        if (inPass == ANALOG_DECLARE && pass_EnclosedBy(node, {V2K_FOR}))
+            VERILOG_Fail<VERILOG_Unsupported>(inStatement,
+                                              "analog events in loops are not yet supported\n");
         if (inPass == ANALOG_BIM)
             pass_EventControlLoad(ioContext, node);
         else
@@ -604,8 +797,13 @@ void VERILOG_AnalogExpression(VERILOG_GenerationContext &ioContext, V2K_Object *
     case V2K_ANALOG_EVENT_EXPR:
         return;
     case V2K_FUNCTION_CALL:
-        if (VERILOG_IsAccessCall(inExpression))
+        if (V2K_Binding *port = VERILOG_PortFlowOf(inExpression)) {
+            if (inPass == ANALOG_ELABORATE && pass_JoinsEquation(ioContext))
+                PrintfContext(ioContext, "%s.mAddPortFlow(&mPo%s);\n", pass_Equation(ioContext),
+                              port->getGeneratedName());
+        } else if (VERILOG_IsAccessCall(inExpression)) {
             pass_Access(ioContext, inExpression, inPass, false);
+        }
         return;
     case V2K_ACCESS_FUNC_CALL:
         pass_Access(ioContext, inExpression, inPass, false);
@@ -755,6 +953,13 @@ void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDe
         PrintfContext(ioContext, ");\n");
         if (pass_CarriesFlow(inDeclaration, branch, discipline))
             PrintfContext(ioContext, "m%s.mCarryFlow(this);\n", g);
+        else if (flow != nullptr && pass_ReadsFlowOf(inDeclaration->getParent(), branch))
+            PrintfContext(ioContext, "m%s.mProbeFlow(this, \"Eq_%s_%s\");\n", g,
+                          VERILOG_EscapeText(discipline->getPotentialAccess() != nullptr
+                                                 ? discipline->getPotentialAccess()->name()
+                                                 : "",
+                                             true),
+                          VERILOG_EscapeText(branch != nullptr ? branch->name() : g, true));
         return;
     case ANALOG_LINK:
         PrintfContext(ioContext, "theOk = theOk && m%s.mMxLink();\n", g);
@@ -783,11 +988,13 @@ void VERILOG_AnalogNets(VERILOG_GenerationContext &ioContext, V2K_Object *inDecl
         V2K_Binding *binding = V2K_BindingOf(item);
         if (binding == nullptr)
             continue;
-        if (declaration->getRange() != nullptr || binding->getRange() != nullptr)
-            VERILOG_Fail<VERILOG_Unsupported>(
-                item, "vectors and arrays of analog nets are not yet supported\n");
         const char *n = binding->getGeneratedName();
         bool port = binding->direction() != V2K_DIR_NONE;
+        // A vector net inside the module is an array of nets; a vector port is not yet.
+        V2K_Object *range = binding->getRange();
+        if (range != nullptr && port)
+            VERILOG_Fail<VERILOG_Unsupported>(
+                item, "vectors and arrays of analog nets are not yet supported\n");
         V2K_Discipline *discipline = VERILOG_DisciplineOf(binding);
         if (discipline == nullptr || VERILOG_PotentialClass(discipline) == nullptr) {
             if (inPass == ANALOG_DECLARE && !port)
@@ -799,11 +1006,20 @@ void VERILOG_AnalogNets(VERILOG_GenerationContext &ioContext, V2K_Object *inDecl
         switch (inPass) {
         case ANALOG_DECLARE:
             if (!port)
-                PrintfContext(ioContext, "%s m%s;\n", discipline->getGeneratedName(), n);
+                PrintfContext(ioContext,
+                              range != nullptr ? "vdtDisciplineArray<%s > m%s;\n" : "%s m%s;\n",
+                              discipline->getGeneratedName(), n);
             break;
         case ANALOG_CONSTRUCT:
-            if (!port)
-                PrintfContext(ioContext, ", m%s()\n", n);
+            if (port)
+                break;
+            PrintfContext(ioContext, ", m%s(", n);
+            if (range != nullptr) {
+                VERILOG_WriteBound(ioContext, static_cast<V2K_Node *>(range)->childOrNull(0));
+                PrintfContext(ioContext, ", ");
+                VERILOG_WriteBound(ioContext, static_cast<V2K_Node *>(range)->childOrNull(1));
+            }
+            PrintfContext(ioContext, ")\n");
             break;
         case ANALOG_ELABORATE:
             if (!port)

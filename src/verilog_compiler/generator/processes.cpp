@@ -501,14 +501,20 @@ void VERILOG_WriteProcessHead(VERILOG_GenerationContext &ioContext, V2K_Object *
 }
 
 void V2K_FunctionCall::emitExpression(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Binding *port = VERILOG_PortFlowOf(this)) {
+        PrintfContext(ioContext, " vdtPortFlow(mPo%s)", port->getGeneratedName());
+        return;
+    }
     if (VERILOG_IsAccessCall(this)) {
         analog_Access access = VERILOG_ReadAccess(this);
         if (access.mFirst.mBranch)
             PrintfContext(ioContext, access.mPotential ? " m%s.mAcrossQty" : " m%s.mThroughQty",
                           access.mFirst.mMember.c_str());
-        else
-            PrintfContext(ioContext, access.mPotential ? " mAcQty%s" : " mThQty%s",
-                          access.mSuffix.c_str());
+        else {
+            VERILOG_IndexAccess(ioContext, access);
+            PrintfContext(ioContext, access.mPotential ? " mAcQty%s%s" : " mThQty%s%s",
+                          access.mSuffix.c_str(), access.mElement.c_str());
+        }
         return;
     }
     V2K_Binding *binding = getNameBinding();

@@ -419,7 +419,7 @@ void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *in
         V2K_Object *statement = static_cast<V2K_Node *>(inItem)->childOrNull(0);
         int kind = statement != nullptr ? statement->kind() : -1;
         if (kind != V2K_ASSIGN && kind != V2K_IF && kind != V2K_SEQ_BLOCK &&
-            kind != V2K_BRANCH_CONTRIBUTION && kind != V2K_INDIRECT_ASSIGN)
+            kind != V2K_BRANCH_CONTRIBUTION && kind != V2K_INDIRECT_ASSIGN && kind != V2K_FOR)
             VERILOG_Fail<VERILOG_Unsupported>(inItem, "not yet supported statement\n");
         VERILOG_AnalogStatement(ioContext, statement, inPass);
         ioContext.mInAnalogEvent = 0;

@@ -46,6 +46,21 @@ protected:
         return members;
     }
 
+    // The class members and constructor initialisers of the module's analog side.
+    std::string members(V2K_Module *ioModule) {
+        return written([&] {
+            ioModule->declareAms(*mContext);
+            if (V2K_Object *items = ioModule->getItems())
+                items->emitAmsConstructor(*mContext);
+        });
+    }
+
+    // The module "top" on two ports of the discipline, with the body.
+    V2K_Module *prepareBody(const std::string &inBody) {
+        return prepareAnalog("module top(p, n);\n  inout p, n;\n  electrical p, n;\n" + inBody +
+                             "endmodule\n");
+    }
+
     static constexpr const char *kLibrary =
         "nature Voltage\n  units = \"V\";\n  access = V;\n  abstol = 1e-6;\nendnature\n"
         "nature Current\n  units = \"A\";\n  access = I;\n  abstol = 1e-12;\nendnature\n"
@@ -149,6 +164,121 @@ TEST_F(AnalogStamps, AnEventControlLoadsItsDetectorsThenTestsThem) {
             << load;
         EXPECT_TRUE(has(before, ").mToDouble(), inBim->h_current);\n")) << load;
         EXPECT_TRUE(std::regex_search(load, std::regex("\\{\nm\\w+\\.mBlockingAssign\\("))) << load;
+    }
+}
+
+// The members each analog construct owns, their initialisers and their stamps, as patterns.
+TEST_F(AnalogStamps, EachAnalogConstructOwnsItsMembers) {
+    const struct {
+        const char *mBody;
+        VERILOG_AnalogPass mPass;
+        std::vector<const char *> mPatterns;
+    } cases[] = {
+        // A flow contribution reading the potential of its nets: its equation and right-hand
+        // sides; the read call's own across equation and quantity.
+        {"  analog I(p,n) <+ V(p,n)/1k;\n",
+         ANALOG_DECLARE,
+         {"vdtEquation (mAF\\w+);\n",
+          "static void sm\\w+_getRhs\\(vprModule \\*inMod, vdtReal &oRes\\);\n",
+          "void m\\w+_getRhs\\(vdtReal &oRes\\);\n", "vdtAcrossEq mAcEqFCT\\w+;\n",
+          "\\w+ mAcQtyFCT\\w+;\n", "\\w+ mThQtyAF\\w+;\n"}},
+        {"  analog I(p,n) <+ ddt(V(p,n));\n",
+         ANALOG_DECLARE,
+         {"vdtDdtEq<default_ddt> mEq(\\w+);\n", "default_ddt mQty\\w+;\n"}},
+        {"  analog V(p) <+ idt(V(n), 0.5);\n",
+         ANALOG_BIM,
+         {"mEq\\w+\\.mIdtBim\\(inBim, &sm\\w+_getRhs, \\([^;]+\\)\\.mToDouble\\(\\)\\);\n"}},
+        {"  analog V(p) <+ idt(V(n), 0.5, 1);\n",
+         ANALOG_BIM,
+         {"\\.mToDouble\\(\\), vdtInteger\\([^;]+\\)\\);\n"}},
+        {"  real s;\n  analog begin\n    @(cross(V(p) - 0.5, 1)) s = 1.0;\n    V(n) <+ s;\n  end\n",
+         ANALOG_DECLARE,
+         {"vbtCross m(AEE\\w+);\nstatic void smAEE\\w+\\(vprModule \\*inInstance\\);\n",
+          ", mAEE\\w+\\(\\([^\n]+\\)\\.mToLong\\(\\)\\)\n"}},
+        // A vector net and the members of a call on one of its elements: arrays over its range.
+        {"  electrical [0:3] b;\n  analog V(b[1], n) <+ 1.0;\n",
+         ANALOG_DECLARE,
+         {"vdtDisciplineArray<[^>]+ > mND\\w+;\n", ", mND\\w+\\(0L, 3L\\)\n",
+          "vdtEquationArray<vdtEquation > mAF\\w+;\n", ", mAF\\w+\\(0L, 3L\\)\n",
+          "vdtAcrossEqArray<vdtAcrossEq > mAcEqAF\\w+;\n",
+          "vdtNatureArray<\\w+ > mAcQtyAF\\w+;\n"}},
+        {"  electrical [3:0] b;\n  analog V(b[1], b[2]) <+ 1.0;\n",
+         ANALOG_DECLARE,
+         {"vdtEquationArray<vdtEquationArray<vdtEquation > > mAF\\w+;\n",
+          ", mAF\\w+\\(3L, 0L, vdtEquationArray<vdtEquation >\\(3L, 0L\\)\\)\n"}},
+        // A flow read between nets no contribution drives is a short.
+        {"  analog V(p) <+ 1k*I(n);\n",
+         ANALOG_DECLARE,
+         {"vdtRootEq mPrEq\\w+;\n", ", mPrEq\\w+\\(\\)\n"}},
+        {"  analog V(p) <+ 1k*I(n);\n",
+         ANALOG_BIM,
+         {"theOk = theOk && mPrEq(\\w+)\\.mMxBim\\(inBim, &mAcQty\\w+\\);\n"}},
+        {"  genvar i;\n  electrical [0:3] b;\n  analog for (i = 0; i < 3; i = i + 1)\n"
+         "    I(b[i], b[i+1]) <+ V(b[i], b[i+1])/1k;\n",
+         ANALOG_BIM,
+         {"for \\(m\\w+\\.mBlockingAssign\\([^;]+\\); \\([^;]+\\)\\.mToBool\\(\\); "
+          "m\\w+\\.mBlockingAssign\\([^;]+\\)\\) \\{\n"
+          "theOk = theOk && mAF\\w+\\[\\(m\\w+\\)\\.mToLong\\(\\)\\]\\[[^\\n]+\\]\\.mMxBim\\("
+          "inBim, &smAF\\w+_getRhs\\);\n"}},
+    };
+    for (const auto &c : cases) {
+        V2K_Module *module = prepareBody(c.mBody);
+        ASSERT_NE(module, nullptr) << mErrors;
+        std::string text;
+        ASSERT_TRUE(run([&] {
+            text = c.mPass == ANALOG_DECLARE ? members(module) : stamps(module, c.mPass);
+        })) << c.mBody
+            << mErrors;
+        for (const char *pattern : c.mPatterns)
+            EXPECT_TRUE(std::regex_search(text, std::regex(pattern))) << c.mBody << pattern << "\n"
+                                                                      << text;
+    }
+}
+
+// A call on a named branch uses the branch's own quantities.
+TEST_F(AnalogStamps, ACallOnANamedBranchOwnsNoMember) {
+    V2K_Module *module = prepareBody("  branch (p, n) br;\n  analog I(br) <+ V(br)/1k;\n");
+    ASSERT_NE(module, nullptr) << mErrors;
+    std::string text;
+    ASSERT_TRUE(run([&] { text = members(module); })) << mErrors;
+    EXPECT_FALSE(has(text, "mAcEq")) << text;
+    EXPECT_FALSE(has(text, "mAcQty")) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("vdtConservBranch<\\w+, \\w+ > m\\w+;\n")))
+        << text;
+}
+
+TEST_F(AnalogStamps, ConstructsTheCompilerCannotBuildStopIt) {
+    const struct {
+        const char *mBody;
+        const char *mMessage;
+    } cases[] = {
+        {"  analog V(p) <+ idt(V(n), 0, 1, 2);\n",
+         "only 3 arguments are currently supported idt(expr, [ic [, assert]])"},
+        {"  analog V(p) <+ ddt(V(n), 1);\n", "only one argument is currently supported  ddt(expr)"},
+        {"  electrical [0:3] b;\n  analog V(b[1:0]) <+ 1.0;\n",
+         "an access function takes a net or one element of a vector net"},
+        {"  electrical [0:3] b;\n  analog V(b) <+ 1.0;\n",
+         "vectors and arrays of analog nets are not yet supported"},
+        {"  genvar i;\n  electrical [0:3] b;\n  analog for (i = 0; i < 3; i = i + 1)\n"
+         "    I(b[i]) <+ ddt(V(b[i]));\n",
+         "analog operators in loops are not yet supported"},
+        {"  genvar i;\n  real s;\n  electrical [0:3] b;\n  analog for (i = 0; i < 3; i = i + 1)\n"
+         "    @(cross(V(b[i]))) s = 1.0;\n",
+         "analog events in loops are not yet supported"},
+        {"  genvar i;\n  electrical [0:3] b;\n  analog if (V(p) > 0.5)\n"
+         "    for (i = 0; i < 3; i = i + 1)\n      I(b[i]) <+ V(b[i])/1k;\n",
+         "analog loops under a condition are not yet supported"},
+        {"  electrical o;\n  analog begin\n    I(p, n) <+ V(p, n)/1k;\n    V(o) <+ I(n, p);\n"
+         "  end\n",
+         "a flow read against the direction of its contribution is not yet supported"},
+        {"  real s;\n  analog begin\n    @(timer(1n)) s = 1.0;\n    V(p) <+ s;\n  end\n",
+         "not yet supported analog event expression"},
+    };
+    for (const auto &c : cases) {
+        V2K_Module *module = prepareBody(c.mBody);
+        if (module != nullptr)
+            run([&] { members(module); });
+        EXPECT_TRUE(has(mErrors, c.mMessage)) << c.mBody << mErrors;
     }
 }
 
