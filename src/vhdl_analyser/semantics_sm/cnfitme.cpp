@@ -9,6 +9,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/bindind.h"
 #include "vhdl_analyser/semantics_sm/blkconf.h"
+#include "vhdl_analyser/semantics_sm/compspe.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
@@ -162,40 +163,10 @@ void cnfitme_AnalyzeComponentConfiguration(bool inValid, vifList inCandidates, v
     gItem.node = kVifNullNode;
     if (!inValid)
         return;
-    uint32_t position = gAnalysis.expressionPosition;
-    vifNode component = kVifNullNode;
-    switch (inClass) {
-    case NAME_ILLEGAL:
-    case NAME_HIDDEN:
-    case NAME_ERROR:
+    vifNode component = compspe_DeclaredComponent(inCandidates, inNode, inClass,
+                                                  gAnalysis.expressionPosition, kCnfitmeSource);
+    if (component == kVifNullNode)
         return;
-    case NAME_DECLARATION: {
-        vifNode declaration = vif_FirstElement(inCandidates);
-        if (declaration == kVifNullNode)
-            declaration = inNode;
-        if (vif_KindOf(declaration) != va_component_decl) {
-            msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component",
-                       cnfitme_Name(declaration).c_str());
-            return;
-        }
-        component = declaration;
-        break;
-    }
-    case NAME_OVERLOADED:
-    case NAME_SIGNATURE:
-        msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component",
-                   cnfitme_Name(vif_FirstElement(inCandidates)).c_str());
-        return;
-    case NAME_EXPRESSION:
-    case NAME_RANGE:
-    case NAME_PROCEDURE_CALL:
-    case NAME_LABEL:
-        msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component", "Current name");
-        return;
-    default:
-        sem_RuleNotImplemented(kCnfitmeSource, __LINE__);
-        return;
-    }
     vifList selected = vif_NewList(va_comp_instantiate_stm);
     bool any = false;
     if (gItem.all || gItem.others) {

@@ -198,39 +198,44 @@ void sem_ParseComponentSpecification() {
     sem_FreeScratchList(candidates);
 }
 
-void compspe_AnalyzeComponentSpec(vifList inCandidates, vifNode inNode, int inClass) {
-    vifNode component = kVifNullNode;
-    uint32_t position = lex_TokenPosition();
+vifNode compspe_DeclaredComponent(vifList inCandidates, vifNode inNode, int inClass,
+                                  uint32_t inPosition, const char *inSource) {
     switch (inClass) {
     case NAME_ILLEGAL:
     case NAME_HIDDEN:
     case NAME_ERROR:
-        break;
+        return kVifNullNode;
     case NAME_DECLARATION: {
         vifNode declaration = vif_FirstElement(inCandidates);
         if (declaration == kVifNullNode)
             declaration = inNode;
         if (vif_KindOf(declaration) == va_component_decl)
-            component = declaration;
-        else
-            msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component",
-                       compspe_Name(declaration).c_str());
-        break;
+            return declaration;
+        msg_Report(SEVERITY_ERROR, inPosition, "%s must denote a declared component",
+                   compspe_Name(declaration).c_str());
+        return kVifNullNode;
     }
     case NAME_OVERLOADED:
     case NAME_SIGNATURE:
-        msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component",
+        msg_Report(SEVERITY_ERROR, inPosition, "%s must denote a declared component",
                    compspe_Name(vif_FirstElement(inCandidates)).c_str());
-        break;
+        return kVifNullNode;
     case NAME_EXPRESSION:
     case NAME_RANGE:
     case NAME_PROCEDURE_CALL:
     case NAME_LABEL:
-        msg_Report(SEVERITY_ERROR, position, "%s must denote a declared component", "Current name");
-        break;
+        msg_Report(SEVERITY_ERROR, inPosition, "%s must denote a declared component",
+                   "Current name");
+        return kVifNullNode;
     default:
-        sem_RuleNotImplemented(kCompspeSource, __LINE__);
+        sem_RuleNotImplemented(inSource, __LINE__);
+        return kVifNullNode;
     }
+}
+
+void compspe_AnalyzeComponentSpec(vifList inCandidates, vifNode inNode, int inClass) {
+    vifNode component = compspe_DeclaredComponent(inCandidates, inNode, inClass,
+                                                  lex_TokenPosition(), kCompspeSource);
     vifNode specification = gAnalysis.lastDeclaration;
     if (component == kVifNullNode || !compspe_CheckEarlierSpecs(component)) {
         compspe_FreeDesignators();

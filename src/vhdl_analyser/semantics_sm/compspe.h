@@ -43,3 +43,7 @@ void compspe_BeginConfigurationSpec();
 // instantiation_list ':' component_name
 void sem_ParseComponentSpecification();
 void compspe_AnalyzeComponentSpec(vifList inCandidates, vifNode inNode, int inClass);
+// The component a name rule's result denotes, or null after the report (at the position) of
+// what it denotes instead; inSource names the caller's rule in the not-implemented failure.
+vifNode compspe_DeclaredComponent(vifList inCandidates, vifNode inNode, int inClass,
+                                  uint32_t inPosition, const char *inSource);
