@@ -246,20 +246,28 @@ TEST_F(DeclarationTest, IncrementalBindingSplitsInstancesByPrimaryBinding) {
               vifGet_has_generic_assoc_s(vifGet_has_binding(items[1])));
 }
 
-// A configuration printed back is analysed again and printed the same.
+// A configuration printed back is analysed again and printed the same, and GHDL accepts the
+// printed text.
 TEST_F(DeclarationTest, PrintedConfigurationsAreAnalysedAgain) {
     ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
     ASSERT_EQ(work("k93", FULL_CONFIGURATION, {"-k", "93"}).mResult, 1);
-    std::string printed;
-    for (const char *unit :
-         {"LEAF", "RTL/LEAF", "ALT/LEAF", "LEAF_CFG", "TOP", "STRUCT/TOP", "TOP_CFG"}) {
-        ASSERT_EQ(run({"reverse", "-w", mLastWork, "-o", path("u.vhd"), unit}).mResult, 1);
-        printed += readFile(path("u.vhd"));
-    }
+    auto print = [&]() {
+        std::string printed;
+        for (const char *unit :
+             {"LEAF", "RTL/LEAF", "ALT/LEAF", "LEAF_CFG", "TOP", "STRUCT/TOP", "TOP_CFG"}) {
+            EXPECT_EQ(run({"reverse", "-w", mLastWork, "-o", path("u.vhd"), unit}).mResult, 1);
+            printed += readFile(path("u.vhd"));
+        }
+        return printed;
+    };
+    std::string printed = print();
     EXPECT_TRUE(contains(printed, "for U1: COMP use entity WORK.LEAF(ALT)")) << printed;
     EXPECT_TRUE(contains(printed, "for G(0)")) << printed;
     T_TavikRun again = work("k93", printed, {"-k", "93"});
-    EXPECT_EQ(again.mResult, 1) << again.mOut << again.mErr;
+    ASSERT_EQ(again.mResult, 1) << again.mOut << again.mErr;
+    EXPECT_EQ(print(), printed);
+    const T_Verdict printedCase[] = {{printed.c_str(), false, true, nullptr}};
+    checkGhdlVerdicts(printedCase);
 }
 
 } // namespace

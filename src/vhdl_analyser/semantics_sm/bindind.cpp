@@ -84,17 +84,19 @@ void bindind_Drop() {
     gInstance.node = kVifNullNode;
 }
 
-// The maps of a binding default to the primary binding's in incremental binding, else to the
-// entity's formals associated with the component's by simple name.
+// The maps of a binding default to the entity's formals associated with the component's by
+// simple name; in incremental binding the generic map is the primary binding's.
 vifList bindind_DefaultMap(bool inGenerics) {
     vifNode binding = gBinding.binding;
-    if (gBinding.incremental && gBinding.primary != kVifNullNode) {
+    if (gBinding.incremental) {
+        // The ports stay associated by the primary binding: a copy would read as a second
+        // association of each of them when the unit is printed back.
+        if (!inGenerics || gBinding.primary == kVifNullNode)
+            return kVifEmptyList;
         vifNode primary = vifGet_has_binding(gBinding.primary);
         vifList copy = kVifEmptyList;
         if (primary != kVifNullNode)
-            vif_CopyList(inGenerics ? vifGet_has_generic_assoc_s(primary)
-                                    : vifGet_has_port_assoc_s(primary),
-                         copy);
+            vif_CopyList(vifGet_has_generic_assoc_s(primary), copy);
         return copy;
     }
     vifNode entity = vifGet_has_bound_entity(binding);
