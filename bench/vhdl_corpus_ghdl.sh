@@ -4,9 +4,7 @@
 # beside "ghdl -a --std=93" and once under -k87 beside "ghdl -a --std=87". Each step gets the
 # verdict of each tool (accepted: exit 0 and no error; refused otherwise) and the two must agree,
 # but for the steps listed in bench/vhdl_corpus_differences.txt ("kind file reason" lines), each
-# with its reason. Files that hold a configuration declaration or specification, an attribute
-# specification, a group or a disconnection specification are skipped: those rules are not
-# built yet. Skips when the corpus or GHDL is absent.
+# with its reason. Skips when the corpus or GHDL is absent.
 #   bench/vhdl_corpus_ghdl.sh [build-folder] [corpus-folder]
 # With KORVA_CORPUS_VERBOSE=1 every disagreement shows tavik's first error line.
 set -eu
@@ -53,12 +51,6 @@ make_library() {
     done
 }
 
-# Whether a file holds a construct whose rules are not built yet.
-needs_later_rules() {
-    sed 's/--.*//' "$1" | tr '[:upper:]' '[:lower:]' | grep -Eq \
-        '^[[:space:]]*configuration[[:space:]]|^[[:space:]]*for[[:space:]].*:[[:space:]]*[a-z_][a-z0-9_.]*[[:space:]]*$|^[[:space:]]*for[[:space:]][^;]*:[^;]*use[[:space:]]|attribute[[:space:]]+[a-z_][a-z0-9_]*[[:space:]]+of[[:space:]]|^[[:space:]]*group[[:space:]]|disconnect[[:space:]]'
-}
-
 tavik_verdict() {
     if tv comp -w "$1" -k"$kind" "$corpus/$2" >"$work/comp.out" 2>&1 &&
         ! grep -q '^\[\(Error\|Failure\)\]' "$work/comp.out"; then
@@ -103,10 +95,6 @@ for kind in 93 87; do
             case "$option" in
             LIBRARY=*) lib=${option#LIBRARY=} ;;
             esac
-            if needs_later_rules "$corpus/$argument"; then
-                echo "skipped $argument" >>"$work/steps$kind"
-                continue
-            fi
             upper=$(echo "$lib" | tr '[:lower:]' '[:upper:]')
             ours=$(tavik_verdict "$upper" "$argument")
             theirs=$(ghdl_verdict "$lib" "$argument")
@@ -129,10 +117,9 @@ for kind in 93 87; do
     steps=$work/steps$kind
     agree=$(grep -c '^agree' "$steps" || true)
     differ=$(grep -c '^differ' "$steps" || true)
-    skipped=$(grep -c '^skipped' "$steps" || true)
     both=$(grep -c '^agree .* accepted$' "$steps" || true)
     echo "-k$kind: $((agree + differ)) steps compared, $agree agree with GHDL ($both accepted by" \
-        "both), $differ differ, $skipped skipped"
+        "both), $differ differ"
     # A reviewed difference that is gone is stale: the list must say what is true now.
     grep "^k$kind " "$reviewed" 2>/dev/null | while read -r _ file _; do
         if grep -q "^agree $file " "$steps"; then

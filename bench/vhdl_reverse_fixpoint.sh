@@ -67,7 +67,8 @@ make_library() {
 units_of() {
     sed -n -e 's/^Compiling Architecture \([^ ]*\) of \([^ ]*\).*/\1\/\2/p' \
         -e 's/^Compiling Package Body \([^ ]*\).*/BODY\/\1/p' \
-        -e 's/^Compiling \(Entity\|Package\|Configuration\) Declaration \([^ ]*\).*/\2/p' "$1" |
+        -e 's/^Compiling \(Entity\|Package\) Declaration \([^ ]*\).*/\2/p' \
+        -e 's/^Compiling Configuration \([^ ]*\) of .*/\1/p' "$1" |
         tr '[:lower:]' '[:upper:]'
 }
 

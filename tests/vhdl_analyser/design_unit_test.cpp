@@ -225,10 +225,11 @@ TEST_F(DesignUnitTest, AFailedUnitFailsTheRunButKeepsTheUnitsBeforeIt) {
     EXPECT_EQ(kindOf("E"), 1);
     EXPECT_EQ(kindOf("F"), 0);
     EXPECT_EQ(kindOf("H"), 1);
-    // A rule not built yet ends the file at that unit.
-    result = comp("entity E2 is end;\nconfiguration F2 of E2 is\n  for A\n  end for;\nend;\nentity H2 is end;\n");
+    // A fatal error ends the file at that unit.
+    result = comp("entity E2 is end;\narchitecture A of E2 is begin end;\n"
+                  "configuration F2 of E2 is\n  for A\n  end;\nend;\nentity H2 is end;\n");
     EXPECT_EQ(result.mResult, 0);
-    EXPECT_TRUE(says(result, "VHDL rule not yet implemented")) << result.mErr;
+    EXPECT_TRUE(says(result, "Syntax error")) << result.mErr;
     EXPECT_EQ(kindOf("E2"), 1);
     EXPECT_EQ(kindOf("F2"), 0);
     EXPECT_EQ(kindOf("H2"), 0);

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/bindind.h"
 #include "vhdl_analyser/semantics_sm/comproot.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/cstaflb.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
@@ -314,15 +317,23 @@ vifNode lstasso2_BeginMap(vifNode inNode, AssociationList &ioList) {
 // A map closes: every formal left out may be, then the list is completed against the formals.
 SuffixKind lstasso2_EndMap(AssociationList &ioList) {
     AssociationTarget &target = ioList.targets.front();
-    bool passed = lstasso2_FormalsLeftOutMayBe(target, ioList.position, true);
+    vifNode node = ioList.node;
+    bool binding = vif_KindOf(node) == va_binding_indication;
+    // An incremental binding leaves the formals it does not name to the primary binding.
+    bool passed = (binding && sem_IncrementalBindingActive()) ||
+                  lstasso2_FormalsLeftOutMayBe(target, ioList.position, true);
     int level = vifEnum::Locally_Static_Evaluation;
     sem_CompleteAssociations(target.target, ioList.associations, ioList.namedActuals, &target,
                              false, level);
-    vifNode node = ioList.node;
-    if (ioList.kind == SUFFIX_GENERIC_MAP)
+    bool generics = ioList.kind == SUFFIX_GENERIC_MAP;
+    if (generics)
         vifSet_has_generic_assoc_s(node, ioList.associations);
     else
         vifSet_has_port_assoc_s(node, ioList.associations);
+    if (binding && gInstance.unit != kVifNullNode)
+        sem_CheckComponentActualsUsed(generics ? vifGet_has_generic_s(gInstance.unit)
+                                               : vifGet_has_port_s(gInstance.unit),
+                                      ioList.associations);
     return passed ? ioList.kind : SUFFIX_NONE;
 }
 

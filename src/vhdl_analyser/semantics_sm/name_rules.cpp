@@ -3,7 +3,6 @@
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 
 #include "vhdl_analyser/scanner/scanner.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name3.h"
 #include "vhdl_analyser/semantics_sm/name4.h"

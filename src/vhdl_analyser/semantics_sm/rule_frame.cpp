@@ -12,7 +12,7 @@
 #include "vhdl_analyser/semantics_sm/concstm.h"
 #include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
+#include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/subpdcl.h"

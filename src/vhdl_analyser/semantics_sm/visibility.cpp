@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "vhdl_analyser/semantics_sm/exptype.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
