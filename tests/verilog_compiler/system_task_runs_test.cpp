@@ -271,4 +271,51 @@ TEST_F(SystemTaskRuns, ArraysOfGatesDriveABitPerGate) {
                          "35 z=1100 v=1x00\n");
 }
 
+TEST_F(SystemTaskRuns, ADesignOfInitialBlocksAlonePrints) {
+    const char source[] = "`timescale 1ns/1ns\n"
+                          "module top;\n"
+                          "  initial $display(\"hello %0d\", 42);\n"
+                          "  initial begin\n"
+                          "    #5 $display(\"at %0d\", $time);\n"
+                          "    #2 $display(\"last\");\n"
+                          "  end\n"
+                          "endmodule\n";
+    ASSERT_EQ(run(source), 0) << mRun.out << mRun.err << readFile(mDirectory / "tb.rpt");
+    EXPECT_EQ(printed(), "hello 42\nat 5\nlast\n");
+}
+
+// IEEE 1364's edges: from 0 to x or z and from x or z to 1 are rising, their mirrors falling,
+// and between x and z nothing. A register and a wire that follows it count what they saw.
+TEST_F(SystemTaskRuns, EdgesFromAndToUnknownValuesFollowTheStandard) {
+    struct T_Case {
+        const char *mFrom;
+        const char *mTo;
+        int mEdge; // 1 rising, 2 falling, 0 none
+    };
+    const T_Case cases[] = {{"0", "1", 1}, {"0", "x", 1}, {"0", "z", 1}, {"x", "1", 1},
+                            {"z", "1", 1}, {"1", "0", 2}, {"1", "x", 2}, {"1", "z", 2},
+                            {"x", "0", 2}, {"z", "0", 2}, {"x", "z", 0}, {"z", "x", 0}};
+    std::string source = "`timescale 1ns/1ns\n"
+                         "module tb;\n"
+                         "  reg c;\n"
+                         "  wire w = c;\n"
+                         "  integer ce, we;\n"
+                         "  always @(posedge c) ce = ce + 1;\n"
+                         "  always @(negedge c) ce = ce + 2;\n"
+                         "  always @(posedge w) we = we + 1;\n"
+                         "  always @(negedge w) we = we + 2;\n"
+                         "  initial begin\n";
+    std::string expected;
+    for (const T_Case &edge : cases) {
+        std::string pair = std::string(edge.mFrom) + edge.mTo;
+        source += std::string("    #1 c = 1'b") + edge.mFrom + ";\n    #1 ce = 0; we = 0; c = 1'b" +
+                  edge.mTo + ";\n    #1 $display(\"" + pair + " %0d %0d\", ce, we);\n";
+        expected +=
+            pair + " " + std::to_string(edge.mEdge) + " " + std::to_string(edge.mEdge) + "\n";
+    }
+    source += "  end\nendmodule\n";
+    ASSERT_EQ(run(source), 0) << mRun.out << mRun.err << readFile(mDirectory / "tb.rpt");
+    EXPECT_EQ(printed(), expected);
+}
+
 } // namespace

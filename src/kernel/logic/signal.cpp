@@ -22,6 +22,10 @@ bool logic_CircuitHasLogic() {
            counters.mProcesses > 0;
 }
 
+bool logic_HasLogicPart() {
+    return logic_CircuitHasLogic() || gCircuit.mLogicSignals.mCount > 0;
+}
+
 namespace {
 
 constexpr int32_t kSignalTableChunk = 16;

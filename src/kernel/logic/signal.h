@@ -107,6 +107,8 @@ extern T_LogicCounters gLogicCounters;
 
 // The loaded circuit has a logic part: logic drivers or processes of C modules, Verilog or VHDL.
 bool logic_CircuitHasLogic();
+// What the analyses run as the logic part: the above, or logic signals of any kind.
+bool logic_HasLogicPart();
 
 // Creates and frees the table's array, record pool and name index (with the values the
 // signals and their drivers own).
