@@ -126,6 +126,28 @@ TEST_F(SystemTaskRuns, AMissingMemoryFileFailsTheRunNamingTheFile) {
         << readFile(mDirectory / "tb.rpt");
 }
 
+// Constructs the generator does not build stop the run with a message at their line (the
+// netlist's third line is the source's first).
+TEST_F(SystemTaskRuns, ConstructsNotBuiltStopTheRunAtTheirLine) {
+    const struct {
+        const char *mSource;
+        const char *mMessage;
+    } cases[] = {
+        {"module tb;\n  reg [7:0] mem [0:3];\n  reg x;\n  initial x = mem[1][2];\nendmodule\n",
+         "tb.cir(7): multi-dimensional selects are not yet supported"},
+        {"module sub(a);\n  input [3:0] a;\nendmodule\n"
+         "module tb;\n  reg [3:0] p, q;\n  sub u(p & q);\nendmodule\n",
+         "tb.cir(9): expressions other than nets, selects, concatenations and constants on "
+         "instance ports are not yet supported"},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.mSource);
+        EXPECT_EQ(run(entry.mSource), 1);
+        EXPECT_NE(readFile(mDirectory / "tb.rpt").find(entry.mMessage), std::string::npos)
+            << readFile(mDirectory / "tb.rpt");
+    }
+}
+
 // Sequential primitives (a clocked flip-flop with its initial value, one whose reset rows are
 // levels beside its clock edges, a latch whose instance gives it rise and fall delays) and a
 // combinational one with rows for an unknown select (once more without an instance name), stepped
