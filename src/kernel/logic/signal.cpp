@@ -211,10 +211,6 @@ T_LogicDriver *logic_AllocateDriver(int16_t inLanguage, int32_t inSignal) {
     return driver;
 }
 
-T_LogicSignal *logic_GetSignal(int32_t inSignal) {
-    return inSignal >= 0 && inSignal < table().mCount ? table().mSignals[inSignal] : nullptr;
-}
-
 void logic_MarkChainDriven(T_LogicSignal *ioSignal) {
     for (T_LogicSignal *signal = ioSignal; signal != nullptr;
          signal = logic_GetSignal(signal->mLink))
