@@ -587,7 +587,14 @@ public:
     bool mIsHeld() const;
     bool mIsNet() const { return vprKernel::smIsNet(mNetType); }
 
+    /* mStore of one element of canonical strength into an owner without strengths or parts. */
+    int16_t mStoreElement(uint32_t inPosition, eLogVal inValue, bool inNotifyVector,
+                          int32_t inDeliveredBit);
+
 private:
+    /* Tells the bit of the position (when made) of its new value, and the kernel unless it
+       delivered the value. */
+    void mNoteBit(uint32_t inPosition, int32_t inDeliveredBit, double inNow);
     void mMakeBits();
     void mReset();
     /* The parts' bits after the positions of this one. */

@@ -279,8 +279,13 @@ int16_t vprVectorBit::smReceive(vprSignal<vdtLogic> &ioBit, const vdtLogic &inVa
         return 0;
     }
     // The bits of a net wake the vector through the kernel's link; those of a register do not.
-    return owner.mStore(ioBit.mPosition, 1, false, V(inValue), !owner.mIsNet(),
-                        static_cast<int32_t>(ioBit.mPosition));
+    const bool notify = !owner.mIsNet();
+    const auto delivered = static_cast<int32_t>(ioBit.mPosition);
+    // Most values a bit receives are plain: they need no vector made of them.
+    if (owner.mParts == nullptr && owner.mStrengths == nullptr &&
+        !vdtLogic(inValue.mValue).mIsUpdating(inValue))
+        return owner.mStoreElement(ioBit.mPosition, inValue.mValue, notify, delivered);
+    return owner.mStore(ioBit.mPosition, 1, false, V(inValue), notify, delivered);
 }
 
 const vbtDelays *vprVectorBit::smDelays(const vprSignal<vdtLogic> &inBit) {
@@ -666,6 +671,39 @@ bool vprVector::mIsHeld() const {
     return hold != nullptr && (hold->mForced != nullptr || hold->mAssigned != nullptr);
 }
 
+void vprVector::mNoteBit(uint32_t inPosition, int32_t inDeliveredBit, double inNow) {
+    if (mBits == nullptr)
+        return;
+    vprSignal<vdtLogic> &bit = mBits[inPosition];
+    bit.mPrevValue = bit;
+    static_cast<vdtLogic &>(bit) = mGetElement(inPosition);
+    bit.mLastEventTime = inNow;
+    if (static_cast<int32_t>(inPosition) != inDeliveredBit && !mSharesIndex)
+        vprKernel::smChanged(bit.mIndex);
+}
+
+int16_t vprVector::mStoreElement(uint32_t inPosition, eLogVal inValue, bool inNotifyVector,
+                                 int32_t inDeliveredBit) {
+    vdtLogicWord &word = mWords[inPosition / 64];
+    const uint64_t mask = uint64_t(1) << (inPosition % 64);
+    const uint64_t a = inValue == eLog1 || inValue == eLogX ? mask : 0;
+    const uint64_t b = inValue == eLogZ || inValue == eLogX ? mask : 0;
+    if ((word.mA & mask) == a && (word.mB & mask) == b)
+        return 0;
+    if (mPrevValue.mStrengths == nullptr && mPrevValue.mWidth == mWidth)
+        memcpy(mPrevValue.mWords, mWords, mWordCount() * sizeof(vdtLogicWord));
+    else
+        vlogrt::replaceWith(mPrevValue, *this);
+    const double now = KORVA_SimulationLogicTime;
+    mLastEventTime = now;
+    word.mA = (word.mA & ~mask) | a;
+    word.mB = (word.mB & ~mask) | b;
+    mNoteBit(inPosition, inDeliveredBit, now);
+    if (inNotifyVector)
+        vprKernel::smChanged(mIndex);
+    return 1;
+}
+
 int16_t vprVector::mStore(uint32_t inOffset, uint32_t inWidth, bool inReversed, const V &inValue,
                           bool inNotifyVector, int32_t inDeliveredBit) {
     if (mParts != nullptr) {
@@ -703,16 +741,7 @@ int16_t vprVector::mStore(uint32_t inOffset, uint32_t inWidth, bool inReversed, 
         vlogrt::replaceWith(mPrevValue, *this);
     const double now = KORVA_SimulationLogicTime;
     mLastEventTime = now;
-    auto noteBit = [&](uint32_t inAt) {
-        if (mBits == nullptr)
-            return;
-        vprSignal<vdtLogic> &bit = mBits[inAt];
-        bit.mPrevValue = bit;
-        static_cast<vdtLogic &>(bit) = mGetElement(inAt);
-        bit.mLastEventTime = now;
-        if (static_cast<int32_t>(inAt) != inDeliveredBit && !mSharesIndex)
-            vprKernel::smChanged(bit.mIndex);
-    };
+    auto noteBit = [&](uint32_t inAt) { mNoteBit(inAt, inDeliveredBit, now); };
     if (plain) {
         vlogrt::placeWords(mWords, inOffset, words, inWidth);
         for (uint32_t k = 0; k < changes.mWordCount(); k++)

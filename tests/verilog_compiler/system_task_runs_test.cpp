@@ -126,6 +126,28 @@ TEST_F(SystemTaskRuns, AMissingMemoryFileFailsTheRunNamingTheFile) {
         << readFile(mDirectory / "tb.rpt");
 }
 
+// Constructs the generator does not build stop the run with a message at their line (the
+// netlist's third line is the source's first).
+TEST_F(SystemTaskRuns, ConstructsNotBuiltStopTheRunAtTheirLine) {
+    const struct {
+        const char *mSource;
+        const char *mMessage;
+    } cases[] = {
+        {"module tb;\n  reg [7:0] mem [0:3];\n  reg x;\n  initial x = mem[1][2];\nendmodule\n",
+         "tb.cir(7): multi-dimensional selects are not yet supported"},
+        {"module sub(a);\n  input [3:0] a;\nendmodule\n"
+         "module tb;\n  reg [3:0] p, q;\n  sub u(p & q);\nendmodule\n",
+         "tb.cir(9): expressions other than nets, selects, concatenations and constants on "
+         "instance ports are not yet supported"},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.mSource);
+        EXPECT_EQ(run(entry.mSource), 1);
+        EXPECT_NE(readFile(mDirectory / "tb.rpt").find(entry.mMessage), std::string::npos)
+            << readFile(mDirectory / "tb.rpt");
+    }
+}
+
 // Sequential primitives (a clocked flip-flop with its initial value, one whose reset rows are
 // levels beside its clock edges, a latch whose instance gives it rise and fall delays) and a
 // combinational one with rows for an unknown select (once more without an instance name), stepped
@@ -269,6 +291,53 @@ TEST_F(SystemTaskRuns, ArraysOfGatesDriveABitPerGate) {
                          "25 z=1100 v=0100\n"
                          "30 y=0x11\n"
                          "35 z=1100 v=1x00\n");
+}
+
+TEST_F(SystemTaskRuns, ADesignOfInitialBlocksAlonePrints) {
+    const char source[] = "`timescale 1ns/1ns\n"
+                          "module top;\n"
+                          "  initial $display(\"hello %0d\", 42);\n"
+                          "  initial begin\n"
+                          "    #5 $display(\"at %0d\", $time);\n"
+                          "    #2 $display(\"last\");\n"
+                          "  end\n"
+                          "endmodule\n";
+    ASSERT_EQ(run(source), 0) << mRun.out << mRun.err << readFile(mDirectory / "tb.rpt");
+    EXPECT_EQ(printed(), "hello 42\nat 5\nlast\n");
+}
+
+// IEEE 1364's edges: from 0 to x or z and from x or z to 1 are rising, their mirrors falling,
+// and between x and z nothing. A register and a wire that follows it count what they saw.
+TEST_F(SystemTaskRuns, EdgesFromAndToUnknownValuesFollowTheStandard) {
+    struct T_Case {
+        const char *mFrom;
+        const char *mTo;
+        int mEdge; // 1 rising, 2 falling, 0 none
+    };
+    const T_Case cases[] = {{"0", "1", 1}, {"0", "x", 1}, {"0", "z", 1}, {"x", "1", 1},
+                            {"z", "1", 1}, {"1", "0", 2}, {"1", "x", 2}, {"1", "z", 2},
+                            {"x", "0", 2}, {"z", "0", 2}, {"x", "z", 0}, {"z", "x", 0}};
+    std::string source = "`timescale 1ns/1ns\n"
+                         "module tb;\n"
+                         "  reg c;\n"
+                         "  wire w = c;\n"
+                         "  integer ce, we;\n"
+                         "  always @(posedge c) ce = ce + 1;\n"
+                         "  always @(negedge c) ce = ce + 2;\n"
+                         "  always @(posedge w) we = we + 1;\n"
+                         "  always @(negedge w) we = we + 2;\n"
+                         "  initial begin\n";
+    std::string expected;
+    for (const T_Case &edge : cases) {
+        std::string pair = std::string(edge.mFrom) + edge.mTo;
+        source += std::string("    #1 c = 1'b") + edge.mFrom + ";\n    #1 ce = 0; we = 0; c = 1'b" +
+                  edge.mTo + ";\n    #1 $display(\"" + pair + " %0d %0d\", ce, we);\n";
+        expected +=
+            pair + " " + std::to_string(edge.mEdge) + " " + std::to_string(edge.mEdge) + "\n";
+    }
+    source += "  end\nendmodule\n";
+    ASSERT_EQ(run(source), 0) << mRun.out << mRun.err << readFile(mDirectory / "tb.rpt");
+    EXPECT_EQ(printed(), expected);
 }
 
 } // namespace

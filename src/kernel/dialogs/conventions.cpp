@@ -390,5 +390,5 @@ bool setup_HasAnalogNodes() {
 }
 
 bool setup_HasLogicPart() {
-    return logic_CircuitHasLogic() || gCircuit.mLogicSignals.mCount > 0;
+    return logic_HasLogicPart();
 }

@@ -22,6 +22,10 @@ bool logic_CircuitHasLogic() {
            counters.mProcesses > 0;
 }
 
+bool logic_HasLogicPart() {
+    return logic_CircuitHasLogic() || gCircuit.mLogicSignals.mCount > 0;
+}
+
 namespace {
 
 constexpr int32_t kSignalTableChunk = 16;
@@ -205,10 +209,6 @@ T_LogicDriver *logic_AllocateDriver(int16_t inLanguage, int32_t inSignal) {
     if ((signal->mLanguages & LANG_VHDL) != 0 && (signal->mFlags & kSignalInterfaceDriven) == 0)
         logic_MarkChainDriven(signal);
     return driver;
-}
-
-T_LogicSignal *logic_GetSignal(int32_t inSignal) {
-    return inSignal >= 0 && inSignal < table().mCount ? table().mSignals[inSignal] : nullptr;
 }
 
 void logic_MarkChainDriven(T_LogicSignal *ioSignal) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "kernel/core/circuit.h"
 #include "korva/hash.h"
 #include "korva/pools.h"
 #include "korva/z3av.h"
@@ -107,6 +108,8 @@ extern T_LogicCounters gLogicCounters;
 
 // The loaded circuit has a logic part: logic drivers or processes of C modules, Verilog or VHDL.
 bool logic_CircuitHasLogic();
+// What the analyses run as the logic part: the above, or logic signals of any kind.
+bool logic_HasLogicPart();
 
 // Creates and frees the table's array, record pool and name index (with the values the
 // signals and their drivers own).
@@ -121,8 +124,12 @@ T_LogicSignal *logic_AllocateSignal();
 // A new driver of the signal pushed on its driver list; null after a message.
 T_LogicDriver *logic_AllocateDriver(int16_t inLanguage, int32_t inSignal);
 
-// The signal of an index, null for an index outside the table.
-T_LogicSignal *logic_GetSignal(int32_t inSignal);
+// The signal of an index, null for an index outside the table. Inline: the engine asks for one
+// at every event.
+inline T_LogicSignal *logic_GetSignal(int32_t inSignal) {
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    return inSignal >= 0 && inSignal < signals.mCount ? signals.mSignals[inSignal] : nullptr;
+}
 // The logic code (1 X, 2 0, 3 1, 4 Z) of a LOG or STRENGTH value; 1 for any other value.
 int16_t logic_ValueCode(const s_Z3AVValue &inValue);
 // Records a change of the signal's value at the time: the code it had, and the change times.

@@ -14,6 +14,7 @@
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
 #include "kernel/core/ui.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
@@ -68,8 +69,7 @@ void setAnalysis(int16_t inKind) {
 // The operating point an AC or noise analysis starts from: true when the analysis may run.
 bool operatingPointFirst(const T_FrontEnd &inMember) {
     setAnalysis(ANALYSIS_OP);
-    bool needed =
-        gCircuit.mOperatingPoint.mStale || *inMember.mOpFirst || gCircuit.mLogicSignals.mCount > 0;
+    bool needed = gCircuit.mOperatingPoint.mStale || *inMember.mOpFirst || logic_HasLogicPart();
     if (!needed || analysis_RunOp(inMember.mKind, 0))
         return true;
     if (gOptions.mForce)

@@ -67,10 +67,6 @@ bool pumpsMessages() {
     return !gBatchMode && !gCircuit.mOptions.mExclusive && !opInMultiRun();
 }
 
-bool circuitHasLogic() {
-    return gCircuit.mLogicSignals.mCount > 0;
-}
-
 void copyVector(double *outTarget, const double *inSource) {
     memcpy(outTarget, inSource, sizeof(double) * static_cast<size_t>(unknownCount()));
 }
@@ -309,7 +305,7 @@ int16_t op_SolveMixed(void *inWindow, int16_t inRequesting, int32_t *outIteratio
                       int16_t inStepping) {
     *outIterations = 0;
     // The progress tick that every reset queues is no logic: a purely analog circuit solves once.
-    bool logic = circuitHasLogic() || eventq_HoldsWork();
+    bool logic = logic_HasLogicPart() || eventq_HoldsWork();
     if (logic && (!eventq_Reset() || !logic_InitializeDeltaCycles()))
         return OP_STOPPED;
     int16_t result = OP_CONVERGED;

@@ -22,6 +22,7 @@
 #include "kernel/devices/sources.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
@@ -56,7 +57,7 @@ bool hasAnalog() {
 }
 
 bool hasLogic() {
-    return gCircuit.mLogicSignals.mCount > 0;
+    return logic_HasLogicPart();
 }
 
 double logicTime() {

@@ -21,6 +21,7 @@
 #include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/history.h"
@@ -133,7 +134,7 @@ int16_t transient_Init(int16_t inSuperpose) {
         return 0;
     gRunState.mAnalysisKind = kAnalysisOperatingPoint;
     report_OpenForAnalysis();
-    if (c.mOperatingPoint.mStale || c.mTransient.mOpFirst || c.mLogicSignals.mCount > 0) {
+    if (c.mOperatingPoint.mStale || c.mTransient.mOpFirst || logic_HasLogicPart()) {
         // A refused run leaves no analysis current, so that nothing reports it completed.
         if (!analysis_RunOp(ANALYSIS_TRAN, 0) && !gOptions.mForce &&
             (gBatchMode ||

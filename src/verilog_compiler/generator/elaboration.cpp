@@ -301,6 +301,11 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
         case V2K_GATE_INSTANTIATION:
             item->emitElaborate(ioContext);
             break;
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+            // Counted, so that a design of processes alone still has a logic part to run.
+            PrintfContext(ioContext, "if (!Z3AV_ProcessCount(LANG_VERILOG)) return false;\n");
+            break;
         default:
             // Processes are bound through their dispatchers and their first call; analog
             // items below.

@@ -319,8 +319,9 @@ void instance_ElaboratePort(VERILOG_GenerationContext &ioContext,
         }
         return;
     default:
-        VERILOG_ReportError("Internal error: Bad node type\n");
-        throw VERILOG_BadNodeType();
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inExpression, "expressions other than nets, selects, concatenations and constants "
+                          "on instance ports are not yet supported\n");
     }
 }
 

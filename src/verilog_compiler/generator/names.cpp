@@ -597,7 +597,8 @@ void V2K_Select::assignNames(VERILOG_GenerationContext &ioContext) {
         return;
     }
     if (getSelectCount() != 1)
-        VERILOG_Fail<VERILOG_InternalError>(this, "internal error\n");
+        VERILOG_Fail<VERILOG_Unsupported>(this,
+                                          "multi-dimensional selects are not yet supported\n");
     int select = getSelect(0) != nullptr ? getSelect(0)->kind() : -1;
     bool connection = getParent() != nullptr && (getParent()->kind() == V2K_NAMED_PORT_CONN ||
                                                  getParent()->kind() == V2K_POS_PORT_CONN);
