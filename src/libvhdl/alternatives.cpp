@@ -59,10 +59,10 @@ namespace {
 bool alternatives_WriteChoiceTest(VHDL_Compiler &inCompiler, vifNode inAlternative,
                                   vifNode inStatement, vifNode inExpression) {
     FILE *out = inCompiler.mStream;
-    bool discrete = vhdl_IsKind(inAlternative, {va_case_alternative_for_discrete,
-                                                va_selected_waveform_alt_for_discrete});
-    bool string = vhdl_IsKind(inAlternative, {va_case_alternative_for_string,
-                                              va_selected_waveform_alt_for_string});
+    bool discrete = vhdl_IsKind(
+        inAlternative, {va_case_alternative_for_discrete, va_selected_waveform_alt_for_discrete});
+    bool string = vhdl_IsKind(
+        inAlternative, {va_case_alternative_for_string, va_selected_waveform_alt_for_string});
     if (!discrete && !string)
         return false;
     fputs("if (", out);
@@ -82,8 +82,8 @@ vifNode alternatives_SharedWith(vifNode inAlternative) {
     if (vhdl_IsKind(inAlternative,
                     {va_case_alternative_for_discrete, va_case_alternative_for_string}))
         return vifGet_has_same_stm(inAlternative);
-    if (vhdl_IsKind(inAlternative, {va_selected_waveform_alt_for_discrete,
-                                    va_selected_waveform_alt_for_string}))
+    if (vhdl_IsKind(inAlternative,
+                    {va_selected_waveform_alt_for_discrete, va_selected_waveform_alt_for_string}))
         return vifGet_has_same_waveform(inAlternative);
     return kVifNullNode;
 }
@@ -140,8 +140,7 @@ void VHDL_Compiler::WriteConditionalWaveformAlternative(vifNode inAlternative,
     fprintf(mStream, "goto end%ld;\n}\n", static_cast<long>(vhdl_GeneratedIndex(inAssignment)));
 }
 
-void VHDL_Compiler::WriteSelectedWaveformAlternative(vifNode inAlternative,
-                                                     vifNode inAssignment) {
+void VHDL_Compiler::WriteSelectedWaveformAlternative(vifNode inAlternative, vifNode inAssignment) {
     vhdl_CheckNodeKindIn(inAlternative,
                          {va_selected_waveform_alt_for_discrete,
                           va_selected_waveform_alt_for_string, va_others_selected_waveform_alt},

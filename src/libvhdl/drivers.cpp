@@ -33,10 +33,10 @@ vifNode drivers_BaseType(vifNode inNode) {
         if (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
                                va_implicit_subtype_decl, va_subtype_indicator}))
             node = vifGet_has_constraint(node);
-        else if (vhdl_IsKind(node, {va_ascending_range_constraint, va_descending_range_constraint,
-                                    va_index_constraint, va_non_constraint,
-                                    va_range_attribute_constraint,
-                                    va_reverse_range_attribute_constraint}))
+        else if (vhdl_IsKind(node,
+                             {va_ascending_range_constraint, va_descending_range_constraint,
+                              va_index_constraint, va_non_constraint, va_range_attribute_constraint,
+                              va_reverse_range_attribute_constraint}))
             node = vifGet_is_type(node);
         else
             return node;
@@ -55,9 +55,8 @@ bool drivers_IsArray(vifNode inType) {
 // Refuses the types a driver cannot carry.
 void drivers_CheckType(vifNode inDeclaration, vifNode inType) {
     if (vhdl_IsKind(inType, {va_access_type_decl, va_file_type_decl, va_incomplete_type_decl}))
-        vhdl_FailUnsupported(inDeclaration, ("driver not yet supported for type " +
-                                             vhdl_KindName(inType))
-                                                .c_str());
+        vhdl_FailUnsupported(
+            inDeclaration, ("driver not yet supported for type " + vhdl_KindName(inType)).c_str());
     if (!drivers_IsScalar(inType) && !drivers_IsArray(inType) &&
         !vhdl_IsKind(inType, {va_record_type_decl}))
         vhdl_FailBadNode(inType, VHDL_HERE);
@@ -136,8 +135,7 @@ void VHDL_Compiler::ExtractDrivers(vifNode inRegion, DriverGroups &outGroups) {
             case va_selected_signal_assign_stm: {
                 DriverGroup added;
                 added.mScope = inStatement;
-                drivers_AddTarget(inStatement, vifGet_has_signal_name(inStatement),
-                                  added.mSignals);
+                drivers_AddTarget(inStatement, vifGet_has_signal_name(inStatement), added.mSignals);
                 outGroups.push_back(added);
                 return;
             }
@@ -198,7 +196,8 @@ void VHDL_Compiler::CollectDrivenSignals(vifNode inStatement, std::vector<vifNod
                                      "type conversion on association not yet supported");
             if (!vhdl_IsKind(formal, {va_subp_param_decl}) ||
                 vifGet_has_class(formal) != kDriverSignalClass ||
-                (vifGet_has_mode(formal) != kDriverOutMode && vifGet_has_mode(formal) != kDriverInoutMode))
+                (vifGet_has_mode(formal) != kDriverOutMode &&
+                 vifGet_has_mode(formal) != kDriverInoutMode))
                 return;
             vifNode object = drivers_NameObject(vifGet_has_actual(inAssociation));
             if (object != kVifNullNode && !vhdl_IsKind(object, {va_subp_param_decl}))
@@ -208,9 +207,9 @@ void VHDL_Compiler::CollectDrivenSignals(vifNode inStatement, std::vector<vifNod
         vifNode body =
             vhdl_IsKind(callee, {va_proc_decl}) ? vhdl_ProcedureBody(callee) : kVifNullNode;
         if (body == kVifNullNode ||
-            !vhdl_IsKind(vhdl_EnclosingRegion(body), {va_architecture_body, va_block_stm,
-                                                      va_entity_decl, va_generate_stm,
-                                                      va_process_stm}) ||
+            !vhdl_IsKind(vhdl_EnclosingRegion(body),
+                         {va_architecture_body, va_block_stm, va_entity_decl, va_generate_stm,
+                          va_process_stm}) ||
             std::find(sCallsBeingWalked.begin(), sCallsBeingWalked.end(), inStatement) !=
                 sCallsBeingWalked.end())
             return;
@@ -318,8 +317,7 @@ struct DriverWalk {
             Walk(inType, remaining - 1, driver, signal, inDepth + 1);
         drivers_CloseElementLoop(out);
         if (mPhase == 3)
-            fprintf(out, "if (%s != NULL) { delete[] %s; }\n", inDriver.c_str(),
-                    inDriver.c_str());
+            fprintf(out, "if (%s != NULL) { delete[] %s; }\n", inDriver.c_str(), inDriver.c_str());
     }
 };
 
@@ -436,9 +434,9 @@ struct WaveformWalk {
             fprintf(out, "T_Z3AVValue theZ3AVValue;\ntheZ3AVValue.%s = %s;\n", field,
                     inValue.c_str());
             fprintf(out, "theZ3AVValue.mZ3AVType = %d;\n", code);
-            fprintf(out, "Z3AV_ScheduleDriverEvent(%s,\nTIME_REL, \n%s,\ntheZ3AVValue, \n%s, \n0);\n",
-                    mDelay ? "theDelay" : "0.0", inDriver.c_str(),
-                    mReject ? "theReject" : "0.0");
+            fprintf(out,
+                    "Z3AV_ScheduleDriverEvent(%s,\nTIME_REL, \n%s,\ntheZ3AVValue, \n%s, \n0);\n",
+                    mDelay ? "theDelay" : "0.0", inDriver.c_str(), mReject ? "theReject" : "0.0");
             return;
         }
         if (vhdl_IsKind(inType, {va_record_type_decl})) {
@@ -527,9 +525,9 @@ void VHDL_Compiler::WriteWaveformElement(vifNode inStatement, vifNode inElement,
     drivers_CheckType(inStatement, type);
     // The value: names and numbers are read where they are; anything else is evaluated once.
     std::string value;
-    bool evaluated = !vhdl_IsKind(valueExpression, {va_general_used_object, va_indexed,
-                                                    va_selected_element, va_allocated,
-                                                    va_numeric_value});
+    bool evaluated =
+        !vhdl_IsKind(valueExpression, {va_general_used_object, va_indexed, va_selected_element,
+                                       va_allocated, va_numeric_value});
     if (evaluated) {
         if (vhdl_IsKind(type, {va_enum_type_decl, va_integer_type_decl}))
             fputs("long theValue = ", out);
@@ -550,8 +548,8 @@ void VHDL_Compiler::WriteWaveformElement(vifNode inStatement, vifNode inElement,
                     signal.c_str());
         }
     } else {
-        value = drivers_Text(*this,
-                             [&] { WriteExpression(valueExpression, inStatement, subtype); });
+        value =
+            drivers_Text(*this, [&] { WriteExpression(valueExpression, inStatement, subtype); });
     }
     // The delay, in seconds; a negative one is reported and taken as 0.
     bool reject = false;
@@ -587,15 +585,16 @@ void VHDL_Compiler::WriteWaveformElement(vifNode inStatement, vifNode inElement,
                 return;
             vifNode prefix = vifGet_has_prefix(inName);
             offsets(prefix);
-            std::string p = drivers_Text(*this, [&] { WriteExpression(prefix, inStatement,
-                                                                      kVifNullNode); });
+            std::string p =
+                drivers_Text(*this, [&] { WriteExpression(prefix, inStatement, kVifNullNode); });
             if (vhdl_IsKind(inName, {va_indexed})) {
                 vifNode base = drivers_NameObject(inName);
                 drivers_Each(vifGet_has_index_exp_s(inName), [&](vifNode inIndex) {
                     long k = ++counter;
                     std::string x = drivers_Text(
                         *this, [&] { WriteExpression(inIndex, inStatement, kVifNullNode); });
-                    fprintf(out, "long di%ld = %s.ASCENDING()  ? (%s - %s.LEFT()) : (%s.LEFT() - %s);\n",
+                    fprintf(out,
+                            "long di%ld = %s.ASCENDING()  ? (%s - %s.LEFT()) : (%s.LEFT() - %s);\n",
                             k, p.c_str(), x.c_str(), p.c_str(), p.c_str(), x.c_str());
                     if (k == 1 && vhdl_IsKind(base, {va_subp_param_decl}))
                         driver += "[di" + std::to_string(k) + " + " + vhdl_GeneratedName(base) +
@@ -663,8 +662,8 @@ void VHDL_Compiler::WriteDriverActual(vifNode inCall, vifNode inActual) {
     }
     vifNode prefix = vifGet_has_prefix(name);
     vifNode range = vifGet_has_index_range(name);
-    vifNode bounds = vhdl_IsKind(range, {va_subtype_indicator}) ? vifGet_has_constraint(range)
-                                                                 : range;
+    vifNode bounds =
+        vhdl_IsKind(range, {va_subtype_indicator}) ? vifGet_has_constraint(range) : range;
     auto p = [&] { WriteExpression(prefix, inCall, kVifNullNode); };
     auto left = [&] { WriteConstraintLeft(bounds, inCall); };
     fputs(", (", mStream);

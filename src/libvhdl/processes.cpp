@@ -267,9 +267,9 @@ void VHDL_Compiler::WriteProcessMemberInitialisers(vifNode inStatement) {
     switch (vif_KindOf(inStatement)) {
     case va_process_stm:
         processes_Each(vifGet_has_decl_s(inStatement), [&](vifNode inDeclaration) {
-            if (vhdl_IsKind(inDeclaration, {va_alias_decl, va_constant_decl, va_file_decl,
-                                            va_shared_variable_decl, va_signal_decl,
-                                            va_variable_decl}))
+            if (vhdl_IsKind(inDeclaration,
+                            {va_alias_decl, va_constant_decl, va_file_decl, va_shared_variable_decl,
+                             va_signal_decl, va_variable_decl}))
                 WriteObjectInitialiser(inStatement, inDeclaration);
         });
         return;
@@ -295,9 +295,8 @@ void VHDL_Compiler::WriteProcessStateReset(vifNode inStatement) {
         if (processes_HasSensitivityList(inStatement))
             fprintf(out, "mF%ld = false;\n", p);
         processes_Each(vifGet_has_decl_s(inStatement), [&](vifNode inDeclaration) {
-            if (vhdl_IsKind(inDeclaration, {va_constant_decl, va_file_decl,
-                                            va_shared_variable_decl, va_signal_decl,
-                                            va_variable_decl}))
+            if (vhdl_IsKind(inDeclaration, {va_constant_decl, va_file_decl, va_shared_variable_decl,
+                                            va_signal_decl, va_variable_decl}))
                 WriteObjectInitialisation(inDeclaration, inStatement);
         });
         processes_EachWait(vifGet_has_stm_s(inStatement), mVhdlKind == VHDL_KIND_AMS,

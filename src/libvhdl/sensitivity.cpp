@@ -229,8 +229,8 @@ void VHDL_Compiler::CollectProcedureCallSensitivity(vifNode inOwner, vifNode inN
 void VHDL_Compiler::CollectWaitSensitivity(vifNode inWait, SensitivityMap &ioMap) {
     vifList names = vifGet_has_sensitive_s(inWait);
     if (vifListLength(names) > 0)
-        sensitivity_Each(names,
-                         [&](vifNode inName) { CollectExpressionSensitivity(inWait, inName, ioMap); });
+        sensitivity_Each(
+            names, [&](vifNode inName) { CollectExpressionSensitivity(inWait, inName, ioMap); });
     else if (vifGet_has_condition(inWait) != kVifNullNode)
         CollectExpressionSensitivity(inWait, vifGet_has_condition(inWait), ioMap);
 }
@@ -352,8 +352,7 @@ void VHDL_Compiler::CollectExpressionSensitivity(vifNode inOwner, vifNode inNode
     }
 }
 
-void VHDL_Compiler::CollectNameSensitivity(vifNode inOwner, vifNode inNode,
-                                           SensitivityMap &ioMap) {
+void VHDL_Compiler::CollectNameSensitivity(vifNode inOwner, vifNode inNode, SensitivityMap &ioMap) {
     switch (vif_KindOf(inNode)) {
     case va_allocated:
     case va_general_used_object:
@@ -399,11 +398,10 @@ void VHDL_Compiler::CollectObjectNameSensitivity(vifNode inOwner, vifNode inNode
     case va_slice: {
         CollectNameSensitivity(inOwner, vifGet_has_prefix(inNode), ioMap);
         vifNode range = vifGet_has_index_range(inNode);
-        CollectRangeSensitivity(inOwner,
-                                vhdl_IsKind(range, {va_subtype_indicator})
-                                    ? vifGet_has_constraint(range)
-                                    : range,
-                                ioMap);
+        CollectRangeSensitivity(
+            inOwner,
+            vhdl_IsKind(range, {va_subtype_indicator}) ? vifGet_has_constraint(range) : range,
+            ioMap);
         return;
     }
     default:
@@ -413,20 +411,20 @@ void VHDL_Compiler::CollectObjectNameSensitivity(vifNode inOwner, vifNode inNode
 
 void VHDL_Compiler::CollectBinaryOperationSensitivity(vifNode inOwner, vifNode inNode,
                                                       SensitivityMap &ioMap) {
-    vhdl_CheckNodeKindIn(vifGet_has_func_name(inNode),
-                         {va_func_decl, va_implicit_func_decl, va_implicit_operator_decl,
-                          va_operator_decl},
-                         VHDL_HERE);
+    vhdl_CheckNodeKindIn(
+        vifGet_has_func_name(inNode),
+        {va_func_decl, va_implicit_func_decl, va_implicit_operator_decl, va_operator_decl},
+        VHDL_HERE);
     CollectExpressionSensitivity(inOwner, vifGet_has_left_exp(inNode), ioMap);
     CollectExpressionSensitivity(inOwner, vifGet_has_right_exp(inNode), ioMap);
 }
 
 void VHDL_Compiler::CollectUnaryOperationSensitivity(vifNode inOwner, vifNode inNode,
                                                      SensitivityMap &ioMap) {
-    vhdl_CheckNodeKindIn(vifGet_has_func_name(inNode),
-                         {va_func_decl, va_implicit_func_decl, va_implicit_operator_decl,
-                          va_operator_decl},
-                         VHDL_HERE);
+    vhdl_CheckNodeKindIn(
+        vifGet_has_func_name(inNode),
+        {va_func_decl, va_implicit_func_decl, va_implicit_operator_decl, va_operator_decl},
+        VHDL_HERE);
     CollectExpressionSensitivity(inOwner, vifGet_has_right_exp(inNode), ioMap);
 }
 
@@ -461,9 +459,8 @@ void VHDL_Compiler::CollectAssociationSensitivity(vifNode inOwner, vifNode inNod
         CollectExpressionSensitivity(inOwner, vifGet_has_associated_exp(inNode), ioMap);
         return;
     case va_partial_association_of_formal:
-        sensitivity_FailUnsupported(inNode,
-                                    "sensitivity on partial association of formal not yet "
-                                    "supported");
+        sensitivity_FailUnsupported(inNode, "sensitivity on partial association of formal not yet "
+                                            "supported");
     default:
         vhdl_FailBadNode(inNode, VHDL_HERE);
     }
@@ -473,9 +470,8 @@ void VHDL_Compiler::CollectActualSensitivity(vifNode inOwner, vifNode inNode,
                                              SensitivityMap &ioMap) {
     switch (vif_KindOf(inNode)) {
     case va_conversion_function_on_assoc:
-        sensitivity_FailUnsupported(inNode,
-                                    "sensitivity on conversion_function_on_assoc not yet "
-                                    "supported");
+        sensitivity_FailUnsupported(inNode, "sensitivity on conversion_function_on_assoc not yet "
+                                            "supported");
     case va_gathered_partial_associations:
         sensitivity_FailUnsupported(inNode, "gathered partial associations not yet supported");
     case va_type_conversion_on_assoc:
@@ -561,7 +557,8 @@ void VHDL_Compiler::AddSensitivityEntry(vifNode inOwner, vifNode inDeclaration,
             return;
         // A procedure's signal parameters are reached through its own class's dispatchers.
         vifNode region = inOwner != kVifNullNode ? vhdl_EnclosingRegion(inOwner) : kVifNullNode;
-        if (mWholeUnitSensitivity && (region == kVifNullNode || vhdl_IsKind(region, {va_proc_body})))
+        if (mWholeUnitSensitivity &&
+            (region == kVifNullNode || vhdl_IsKind(region, {va_proc_body})))
             return;
         break;
     }
@@ -574,8 +571,8 @@ void VHDL_Compiler::AddSensitivityEntry(vifNode inOwner, vifNode inDeclaration,
     case va_alias_decl: {
         // A signal read through an alias wakes as the aliased signal does.
         vifNode aliased = vifGet_has_aliased_object(inDeclaration);
-        if (vhdl_IsKind(aliased, {va_general_used_object, va_indexed, va_selected_element,
-                                  va_slice, va_allocated}))
+        if (vhdl_IsKind(aliased, {va_general_used_object, va_indexed, va_selected_element, va_slice,
+                                  va_allocated}))
             CollectObjectNameSensitivity(inOwner, aliased, ioMap);
         return;
     }

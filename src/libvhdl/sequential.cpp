@@ -4,6 +4,7 @@
 // everything that must outlive a suspension is a member.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "libvhdl/compiler.h"
 #include "libvhdl/names.h"
@@ -16,37 +17,30 @@ bool sequential_IsProcessContext(vifNode inContext) {
     return vhdl_IsKind(inContext, {va_process_stm, va_concurrent_proc_call_stm});
 }
 
-// The loop whose statements hold the statement directly, through if and case statements.
-vifNode sequential_InnermostLoop(vifNode inStatement) {
-    vifNode scope = vifGet_has_enclosing_scope(inStatement);
-    while (vhdl_IsKind(scope, {va_if_stm, va_case_stm, va_cond_alternative,
-                               va_case_alternative_for_discrete, va_case_alternative_for_string,
-                               va_others_case_alternative}))
-        scope = vifGet_has_enclosing_scope(scope);
-    return vhdl_IsKind(scope, {va_loop_stm}) ? scope : kVifNullNode;
-}
+// The loops being written, innermost last: an exit or next of the innermost one is a C++ break
+// or continue, one of an outer loop a jump to that loop's label.
+std::vector<vifNode> sLoopsBeingWritten;
 
-// Whether an exit or next names a loop other than the innermost one, which a C++ break or
-// continue would not reach.
 bool sequential_LeavesOuterLoop(vifNode inStatement) {
     vifNode loop = vifGet_has_loop_stm(inStatement);
-    return loop != kVifNullNode && loop != sequential_InnermostLoop(inStatement);
+    return loop != kVifNullNode && !sLoopsBeingWritten.empty() && loop != sLoopsBeingWritten.back();
 }
 
-// Whether a statement of the list, at any depth, exits or continues the loop from a nested one.
-bool sequential_TargetsFromInside(vifList inStatements, vifNode inLoop, int32_t inKind) {
+// Whether a statement of the list exits or continues the loop from inside a nested loop.
+bool sequential_TargetsFromInside(vifList inStatements, vifNode inLoop, int32_t inKind,
+                                  bool inNested) {
     for (vifItem item = inStatements != kVifEmptyList ? vifListFirst(inStatements) : 0; item != 0;
          item = vifItemNext(item)) {
         vifNode statement = vifItemNode(item);
         switch (vif_KindOf(statement)) {
         case va_exit_stm:
         case va_next_stm:
-            if (vif_KindOf(statement) == inKind && vifGet_has_loop_stm(statement) == inLoop &&
-                sequential_LeavesOuterLoop(statement))
+            if (inNested && vif_KindOf(statement) == inKind &&
+                vifGet_has_loop_stm(statement) == inLoop)
                 return true;
             break;
         case va_loop_stm:
-            if (sequential_TargetsFromInside(vifGet_has_stm_s(statement), inLoop, inKind))
+            if (sequential_TargetsFromInside(vifGet_has_stm_s(statement), inLoop, inKind, true))
                 return true;
             break;
         case va_if_stm:
@@ -54,8 +48,8 @@ bool sequential_TargetsFromInside(vifList inStatements, vifNode inLoop, int32_t 
             vifList alternatives = vifGet_has_alternative_s(statement);
             for (vifItem alt = alternatives != kVifEmptyList ? vifListFirst(alternatives) : 0;
                  alt != 0; alt = vifItemNext(alt))
-                if (sequential_TargetsFromInside(vifGet_has_stm_s(vifItemNode(alt)), inLoop,
-                                                 inKind))
+                if (sequential_TargetsFromInside(vifGet_has_stm_s(vifItemNode(alt)), inLoop, inKind,
+                                                 inNested))
                     return true;
             break;
         }
@@ -73,10 +67,10 @@ vifNode sequential_BaseType(vifNode inNode) {
         if (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
                                va_implicit_subtype_decl, va_subtype_indicator}))
             node = vifGet_has_constraint(node);
-        else if (vhdl_IsKind(node, {va_ascending_range_constraint, va_descending_range_constraint,
-                                    va_index_constraint, va_non_constraint,
-                                    va_range_attribute_constraint,
-                                    va_reverse_range_attribute_constraint}))
+        else if (vhdl_IsKind(node,
+                             {va_ascending_range_constraint, va_descending_range_constraint,
+                              va_index_constraint, va_non_constraint, va_range_attribute_constraint,
+                              va_reverse_range_attribute_constraint}))
             node = vifGet_is_type(node);
         else
             return node;
@@ -148,8 +142,8 @@ std::string sequential_UnitPath(vifNode inStatement) {
         return "";
     std::string path = vhdl_LibraryName(unit) + ".";
     if (vhdl_IsKind(unit, {va_architecture_body}))
-        return path + vhdl_SimpleName(vifGet_has_entity_name(unit)) + "(" +
-               vhdl_SimpleName(unit) + ")";
+        return path + vhdl_SimpleName(vifGet_has_entity_name(unit)) + "(" + vhdl_SimpleName(unit) +
+               ")";
     if (vhdl_IsKind(unit, {va_package_body}))
         return path + vhdl_SimpleName(vifGet_has_name(unit));
     return path + vhdl_SimpleName(unit);
@@ -214,7 +208,8 @@ void VHDL_Compiler::WriteBreakStatement(vifNode inStatement) {
     vifList elements = vifGet_has_break_elem_s(inStatement);
     for (vifItem item = elements != kVifEmptyList ? vifListFirst(elements) : 0; item != 0;
          item = vifItemNext(item))
-        fprintf(mStream, "mB%ld = true;\n", static_cast<long>(vhdl_GeneratedIndex(vifItemNode(item))));
+        fprintf(mStream, "mB%ld = true;\n",
+                static_cast<long>(vhdl_GeneratedIndex(vifItemNode(item))));
     fputs("Z3AV_SetAnalogBreak();\n", mStream);
     if (condition != kVifNullNode)
         fputs("}\n", mStream);
@@ -252,17 +247,23 @@ void VHDL_Compiler::WriteLoopStatement(vifNode inRegion, vifNode inLoop) {
         fputs("while (true) {\n", mStream);
     else
         WriteIterationScheme(scheme, inLoop, true);
-    for (vifItem item = statements != kVifEmptyList ? vifListFirst(statements) : 0; item != 0;
-         item = vifItemNext(item))
-        WriteSequentialStatement(inRegion, vifItemNode(item));
+    sLoopsBeingWritten.push_back(inLoop);
+    {
+        struct Pop {
+            ~Pop() { sLoopsBeingWritten.pop_back(); }
+        } pop;
+        for (vifItem item = statements != kVifEmptyList ? vifListFirst(statements) : 0; item != 0;
+             item = vifItemNext(item))
+            WriteSequentialStatement(inRegion, vifItemNode(item));
+    }
     // A next or exit of a nested loop naming this one jumps to its continue point or its end.
-    if (sequential_TargetsFromInside(statements, inLoop, va_next_stm))
+    if (sequential_TargetsFromInside(statements, inLoop, va_next_stm, false))
         fprintf(mStream, "next%ld:;\n", number);
     if (scheme == kVifNullNode)
         fputs("}\n", mStream);
     else
         WriteIterationScheme(scheme, inLoop, false);
-    if (sequential_TargetsFromInside(statements, inLoop, va_exit_stm))
+    if (sequential_TargetsFromInside(statements, inLoop, va_exit_stm, false))
         fprintf(mStream, "exit%ld:;\n", number);
 }
 
@@ -347,18 +348,16 @@ void VHDL_Compiler::WriteVariableAssignment(vifNode, vifNode inStatement) {
 
 void VHDL_Compiler::WriteTarget(vifNode inTarget, vifNode inStatement, bool inFirstFlag,
                                 bool inSecondFlag) {
-    vhdl_CheckNodeKindIn(inTarget,
-                         {va_allocated, va_general_used_object, va_indexed, va_selected_element,
-                          va_slice},
-                         VHDL_HERE);
+    vhdl_CheckNodeKindIn(
+        inTarget, {va_allocated, va_general_used_object, va_indexed, va_selected_element, va_slice},
+        VHDL_HERE);
     WriteObjectName(inTarget, inStatement, inFirstFlag, inSecondFlag, false, false);
 }
 
 vifNode VHDL_Compiler::GetTargetSubtype(vifNode inTarget, bool inFirstFlag, bool inSecondFlag) {
-    vhdl_CheckNodeKindIn(inTarget,
-                         {va_allocated, va_general_used_object, va_indexed, va_selected_element,
-                          va_slice},
-                         VHDL_HERE);
+    vhdl_CheckNodeKindIn(
+        inTarget, {va_allocated, va_general_used_object, va_indexed, va_selected_element, va_slice},
+        VHDL_HERE);
     return GetObjectNameSubtype(inTarget, inFirstFlag, inSecondFlag);
 }
 

@@ -12,10 +12,10 @@
 namespace {
 
 bool signals_IsConstraint(vifNode inNode) {
-    return vhdl_IsKind(inNode, {va_ascending_range_constraint, va_descending_range_constraint,
-                                va_index_constraint, va_non_constraint,
-                                va_range_attribute_constraint,
-                                va_reverse_range_attribute_constraint, va_subtype_indicator});
+    return vhdl_IsKind(inNode,
+                       {va_ascending_range_constraint, va_descending_range_constraint,
+                        va_index_constraint, va_non_constraint, va_range_attribute_constraint,
+                        va_reverse_range_attribute_constraint, va_subtype_indicator});
 }
 
 // The declaration a subtype indication or constraint names.
@@ -30,8 +30,8 @@ vifNode signals_Mark(vifNode inNode) {
 // The type a subtype leads to.
 vifNode signals_BaseType(vifNode inNode) {
     vifNode node = signals_Mark(inNode);
-    while (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
-                              va_implicit_subtype_decl}))
+    while (vhdl_IsKind(
+        node, {va_general_subtype_decl, va_resolvable_subtype_decl, va_implicit_subtype_decl}))
         node = signals_Mark(vifGet_has_constraint(node));
     return node;
 }
@@ -134,12 +134,12 @@ struct SignalWalk {
                            ? inMark
                            : signals_BaseType(inSubtype);
         if (vhdl_IsKind(type, {va_access_type_decl, va_file_type_decl, va_incomplete_type_decl}))
-            vhdl_FailUnsupported(mDeclaration,
-                                 ((mDefault ? "signal initialization is not yet supported for "
-                                              "type: "
-                                            : "signal declaration is not yet supported for type: ") +
-                                  vhdl_KindName(type))
-                                     .c_str());
+            vhdl_FailUnsupported(
+                mDeclaration, ((mDefault ? "signal initialization is not yet supported for "
+                                           "type: "
+                                         : "signal declaration is not yet supported for type: ") +
+                               vhdl_KindName(type))
+                                  .c_str());
         const char *object = inTexts.mObject.c_str();
         if (mDefault) {
             fprintf(out, "%s = ", object);
@@ -155,7 +155,8 @@ struct SignalWalk {
                     vhdl_EscapeText(inTexts.mActual).c_str(), inTexts.mArguments.c_str());
             Print("} else {");
         }
-        fprintf(out, "theHashName = Z3AV_HashNamedEntity(Z3AV_SIGNAL_DECL, inHierName, \"%s\"%s);\n",
+        fprintf(out,
+                "theHashName = Z3AV_HashNamedEntity(Z3AV_SIGNAL_DECL, inHierName, \"%s\"%s);\n",
                 vhdl_EscapeText(inTexts.mFormat).c_str(), inTexts.mArguments.c_str());
         if (mClass != nullptr)
             Print("}");

@@ -63,7 +63,7 @@ begin
     end case;
   end process;
   aliased: process (sa) begin n <= 3; end process;
-  indexed: process (w(i)) begin n <= 4; end process;
+  indexed: n <= 4 when w(i) = '1' else 5;
   endless: process begin
     if a = '1' then wait; end if;
   end process;
@@ -165,13 +165,13 @@ TEST_F(Processes, EachProcessOwnsOneDriverPerSignalItAssigns) {
     const char *labels[] = {"CLOCK", "COUNTER", "CHECK", "SLICES"};
     std::string expected;
     const char *driven[][3] = {{"CLK"}, {"COUNT", "Q"}, {}, {"V"}};
-    const char *types[][2] = {{"STANDARD_BIT"}, {"STANDARD_INTEGER", "STANDARD_BIT"}, {},
-                              {"STANDARD_BIT_VECTOR"}};
+    const char *types[][2] = {
+        {"STANDARD_BIT"}, {"STANDARD_INTEGER", "STANDARD_BIT"}, {}, {"STANDARD_BIT_VECTOR"}};
     for (int index = 0; index < 4; index++) {
         long p = vhdl_GeneratedIndex(process(unit("A/M1"), labels[index]));
         for (int signal = 0; signal < 2 && driven[index][signal] != nullptr; signal++)
-            expected += std::string(types[index][signal]) + "_DriverHandle p" +
-                        std::to_string(p) + "_" + driven[index][signal] + "_driver;\n";
+            expected += std::string(types[index][signal]) + "_DriverHandle p" + std::to_string(p) +
+                        "_" + driven[index][signal] + "_driver;\n";
     }
     EXPECT_EQ(text, expected);
 }
@@ -230,8 +230,9 @@ TEST_F(Processes, SensitivityMapsListOwnersInTheOrderTheyAreMet) {
     long w3 = vhdl_GeneratedIndex(statement(waits, 2));
     // The condition's S wakes the first wait; the alias wakes as S; W(I) wakes on W and on I.
     std::string expected = "S: wait" + std::to_string(w1) + " ALIASED\nA: wait" +
-                           std::to_string(w2) + " wait" + std::to_string(w3) +
-                           " LOOPS\nB: wait" + std::to_string(w3) + " LOOPS\nW: INDEXED\nI: "
+                           std::to_string(w2) + " wait" + std::to_string(w3) + " LOOPS\nB: wait" +
+                           std::to_string(w3) +
+                           " LOOPS\nW: INDEXED\nI: "
                            "INDEXED\n";
     EXPECT_EQ(owners(map), expected);
 }
@@ -377,8 +378,7 @@ TEST_F(Processes, AClassPutTogetherFromTheWritersCompilesAgainstTheRunTime) {
         for (vifItem item = vifListFirst(statements); item != 0; item = vifItemNext(item))
             mCompiler->WriteConcurrentStatement(vifItemNode(item));
         mCompiler->WriteDispatchers(architecture, map);
-        fputs("short M1_A::Elaborate(const char *inHierName)\n{\nconst char *theHashName;\n",
-              out);
+        fputs("short M1_A::Elaborate(const char *inHierName)\n{\nconst char *theHashName;\n", out);
         for (const char *signal : {"CLK", "Q", "COUNT", "V"})
             mCompiler->WriteSignalInstantiation(declaration(architecture, signal), nullptr);
         mCompiler->WriteDriverGroups(2, drivers);
