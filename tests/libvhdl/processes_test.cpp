@@ -67,10 +67,22 @@ begin
   endless: process begin
     if a = '1' then wait; end if;
   end process;
+  stepping: process begin
+    for k in 0 to 3 loop
+      wait for 1 ns;
+      w(k) <= '1';
+    end loop;
+    w(3 downto 0) <= "0101";
+    wait on s for 5 ns;
+  end process;
 end A;
 )";
 
 class Processes : public AnalysedUnits {
+public:
+    std::string text(const std::function<void()> &inAction) { return written(inAction); }
+    using AnalysedUnits::declaration;
+
 protected:
     // The architecture's concurrent statement with that label.
     vifNode process(vifNode inArchitecture, const char *inLabel) {
@@ -228,8 +240,11 @@ TEST_F(Processes, SensitivityMapsListOwnersInTheOrderTheyAreMet) {
     long w1 = vhdl_GeneratedIndex(statement(waits, 0));
     long w2 = vhdl_GeneratedIndex(statement(waits, 1));
     long w3 = vhdl_GeneratedIndex(statement(waits, 2));
+    vifList stepping = vifGet_has_stm_s(process(architecture, "STEPPING"));
+    long w4 = vhdl_GeneratedIndex(statement(stepping, 2));
     // The condition's S wakes the first wait; the alias wakes as S; W(I) wakes on W and on I.
-    std::string expected = "S: wait" + std::to_string(w1) + " ALIASED\nA: wait" +
+    std::string expected = "S: wait" + std::to_string(w1) + " ALIASED wait" +
+                           std::to_string(w4) + "\nA: wait" +
                            std::to_string(w2) + " wait" + std::to_string(w3) + " LOOPS\nB: wait" +
                            std::to_string(w3) +
                            " LOOPS\nW: INDEXED\nI: "
@@ -355,42 +370,59 @@ end A;
         << message;
 }
 
-TEST_F(Processes, AClassPutTogetherFromTheWritersCompilesAgainstTheRunTime) {
-    analyse(kCounter);
-    vifNode architecture = unit("A/M1");
+// A class of the architecture's signals, drivers, processes and dispatchers, with an elaboration
+// that registers the signals and drivers and a reset that puts the processes back.
+std::string assemble(Processes &inTest, VHDL_Compiler &inCompiler, vifNode inArchitecture,
+                     const char *inClass, const char *inMembers,
+                     std::initializer_list<const char *> inSignals) {
     VHDL_Compiler::DriverGroups drivers;
     VHDL_Compiler::SensitivityMap map;
-    std::string code = written([&] {
-        mCompiler->ExtractDrivers(architecture, drivers);
-        mCompiler->ComputeSensitivity(architecture, map);
-        FILE *out = mCompiler->mStream;
-        fputs("class M1_A {\npublic:\nconst char *mInstanceName;\n", out);
-        fputs("STANDARD_BIT CLK, Q;\nSTANDARD_INTEGER COUNT;\nSTANDARD_BIT_VECTOR V;\n", out);
-        for (const char *signal : {"CLK", "Q", "COUNT", "V"})
+    return inTest.text([&] {
+        inCompiler.ExtractDrivers(inArchitecture, drivers);
+        inCompiler.ComputeSensitivity(inArchitecture, map);
+        FILE *out = inCompiler.mStream;
+        fprintf(out, "class %s {\npublic:\nconst char *mInstanceName;\n%s", inClass, inMembers);
+        for (const char *signal : inSignals)
             fprintf(out, "VHDL_Dispatcher *%s_dispatchers;\n", signal);
-        mCompiler->WriteDriverGroups(0, drivers);
-        vifList statements = vifGet_has_stm_s(architecture);
+        inCompiler.WriteDriverGroups(0, drivers);
+        vifList statements = vifGet_has_stm_s(inArchitecture);
         for (vifItem item = vifListFirst(statements); item != 0; item = vifItemNext(item))
-            mCompiler->WriteProcessMembers(vifItemNode(item));
-        mCompiler->WriteDispatcherDeclarations(architecture, map);
+            inCompiler.WriteProcessMembers(vifItemNode(item));
+        inCompiler.WriteDispatcherDeclarations(inArchitecture, map);
         fputs("void CreateDispatchers(void);\nvoid DeleteDispatchers(void);\n", out);
         fputs("short Elaborate(const char *inHierName);\nvoid Reset();\n};\n", out);
         for (vifItem item = vifListFirst(statements); item != 0; item = vifItemNext(item))
-            mCompiler->WriteConcurrentStatement(vifItemNode(item));
-        mCompiler->WriteDispatchers(architecture, map);
-        fputs("short M1_A::Elaborate(const char *inHierName)\n{\nconst char *theHashName;\n", out);
-        for (const char *signal : {"CLK", "Q", "COUNT", "V"})
-            mCompiler->WriteSignalInstantiation(declaration(architecture, signal), nullptr);
-        mCompiler->WriteDriverGroups(2, drivers);
-        mCompiler->WriteDriverGroups(1, drivers);
-        mCompiler->WriteDispatcherInstantiation(architecture, map);
-        fputs("return true;\n}\nvoid M1_A::Reset()\n{\n", out);
+            inCompiler.WriteConcurrentStatement(vifItemNode(item));
+        inCompiler.WriteDispatchers(inArchitecture, map);
+        fprintf(out, "short %s::Elaborate(const char *inHierName)\n{\nconst char *theHashName;\n",
+                inClass);
+        for (const char *signal : inSignals)
+            inCompiler.WriteSignalInstantiation(Processes::declaration(inArchitecture, signal),
+                                                nullptr);
+        inCompiler.WriteDriverGroups(2, drivers);
+        inCompiler.WriteDriverGroups(1, drivers);
+        inCompiler.WriteDispatcherInstantiation(inArchitecture, map);
+        fprintf(out, "return true;\n}\nvoid %s::Reset()\n{\n", inClass);
         for (vifItem item = vifListFirst(statements); item != 0; item = vifItemNext(item))
-            mCompiler->WriteProcessStateReset(vifItemNode(item));
-        mCompiler->WriteDriverGroups(3, drivers);
+            inCompiler.WriteProcessStateReset(vifItemNode(item));
+        inCompiler.WriteDriverGroups(3, drivers);
         fputs("}\n", out);
     });
-    EXPECT_EQ(compile(code), "");
+}
+
+TEST_F(Processes, ClassesPutTogetherFromTheWritersCompileAgainstTheRunTime) {
+    analyse(kCounter);
+    analyse(kControl);
+    std::string counter =
+        assemble(*this, *mCompiler, unit("A/M1"), "M1_A",
+                 "STANDARD_BIT CLK, Q;\nSTANDARD_INTEGER COUNT;\nSTANDARD_BIT_VECTOR V;\n",
+                 {"CLK", "Q", "COUNT", "V"});
+    EXPECT_EQ(compile(counter), "");
+    std::string control = assemble(*this, *mCompiler, unit("A/C"), "C_A",
+                                   "STANDARD_BIT S, A, B;\nSTANDARD_BIT &SA = S;\nSTANDARD_INTEGER "
+                                   "I, N;\nSTANDARD_BIT_VECTOR W;\n",
+                                   {"S", "A", "B", "I", "N", "W"});
+    EXPECT_EQ(compile(control), "");
 }
 
 } // namespace
