@@ -26,23 +26,6 @@ template <typename Action> void drivers_Each(vifList inList, Action inAction) {
         inAction(vifItemNode(item));
 }
 
-// The type a subtype, subtype indication or constraint leads to.
-vifNode drivers_BaseType(vifNode inNode) {
-    vifNode node = inNode;
-    for (;;) {
-        if (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
-                               va_implicit_subtype_decl, va_subtype_indicator}))
-            node = vifGet_has_constraint(node);
-        else if (vhdl_IsKind(node,
-                             {va_ascending_range_constraint, va_descending_range_constraint,
-                              va_index_constraint, va_non_constraint, va_range_attribute_constraint,
-                              va_reverse_range_attribute_constraint}))
-            node = vifGet_is_type(node);
-        else
-            return node;
-    }
-}
-
 bool drivers_IsScalar(vifNode inType) {
     return vhdl_IsKind(inType, {va_enum_type_decl, va_integer_type_decl, va_floating_type_decl,
                                 va_physical_type_decl});
@@ -281,14 +264,14 @@ struct DriverWalk {
             fputs("{\n", out);
             drivers_Each(vifGet_has_element_s(inType), [&](vifNode inElement) {
                 std::string element = std::string(".") + vhdl_GeneratedName(inElement);
-                Walk(drivers_BaseType(vifGet_has_constraint(inElement)), 0, inDriver + element,
+                Walk(vhdl_BaseType(vifGet_has_constraint(inElement)), 0, inDriver + element,
                      inSignal + element, inDepth);
             });
             fputs("}\n", out);
             return;
         }
         int32_t remaining = inRemaining > 0 ? inRemaining : vifGet_has_dimension(inType);
-        vifNode element = drivers_BaseType(vifGet_has_elem_subtype(inType));
+        vifNode element = vhdl_BaseType(vifGet_has_elem_subtype(inType));
         if (mPhase == 2) {
             if (inDepth == 0)
                 fprintf(out, "%s = NULL;\n", inDriver.c_str());
@@ -347,7 +330,7 @@ void VHDL_Compiler::WriteDriver(int16_t inPhase, vifNode inRegion, vifNode inSco
     if (inScope != kVifNullNode)
         driver = std::string(vhdl_GeneratedName(inScope)) + "_" + driver;
     driver += "_driver";
-    vifNode type = drivers_BaseType(vifGet_has_constraint(inDeclaration));
+    vifNode type = vhdl_BaseType(vifGet_has_constraint(inDeclaration));
     if (inPhase == 0) {
         drivers_CheckType(inDeclaration, type);
         fprintf(mStream, "%s_DriverHandle %s;\n", vhdl_GeneratedName(type), driver.c_str());
@@ -443,7 +426,7 @@ struct WaveformWalk {
             fputs("{\n", out);
             drivers_Each(vifGet_has_element_s(inType), [&](vifNode inElement) {
                 std::string element = std::string(".") + vhdl_GeneratedName(inElement);
-                Walk(drivers_BaseType(vifGet_has_constraint(inElement)), 0, inDriver + element,
+                Walk(vhdl_BaseType(vifGet_has_constraint(inElement)), 0, inDriver + element,
                      inValue + element, inSignal + element, inDepth);
             });
             fputs("}\n", out);
@@ -467,8 +450,7 @@ struct WaveformWalk {
         std::string value = inValue + "[e" + std::to_string(d) + "]";
         std::string signal = inSignal + "[i" + std::to_string(d) + "]";
         if (remaining == 1)
-            Walk(drivers_BaseType(vifGet_has_elem_subtype(inType)), 0, driver, value, signal,
-                 d + 1);
+            Walk(vhdl_BaseType(vifGet_has_elem_subtype(inType)), 0, driver, value, signal, d + 1);
         else
             Walk(inType, remaining - 1, driver, value, signal, d + 1);
         drivers_CloseElementLoop(out);
@@ -508,7 +490,7 @@ void VHDL_Compiler::WriteWaveformElement(vifNode inStatement, vifNode inElement,
         subtype = GetTargetSubtype(target, false, false);
         bool slice = vhdl_IsKind(target, {va_slice});
         fprintf(out, slice ? "%s theTarget(" : "const %s &theTarget = ",
-                vhdl_GeneratedName(drivers_BaseType(subtype)));
+                vhdl_GeneratedName(vhdl_BaseType(subtype)));
         WriteTarget(target, inStatement, false, false);
         fputs(slice ? ");\n" : ";\n", out);
         signal = "theTarget";
@@ -521,7 +503,7 @@ void VHDL_Compiler::WriteWaveformElement(vifNode inStatement, vifNode inElement,
     default:
         vhdl_FailBadNode(target, VHDL_HERE);
     }
-    vifNode type = drivers_BaseType(subtype);
+    vifNode type = vhdl_BaseType(subtype);
     drivers_CheckType(inStatement, type);
     // The value: names and numbers are read where they are; anything else is evaluated once.
     std::string value;

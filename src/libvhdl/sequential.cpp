@@ -60,23 +60,6 @@ bool sequential_TargetsFromInside(vifList inStatements, vifNode inLoop, int32_t 
     return false;
 }
 
-// The type a subtype, subtype indication or constraint leads to.
-vifNode sequential_BaseType(vifNode inNode) {
-    vifNode node = inNode;
-    for (;;) {
-        if (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
-                               va_implicit_subtype_decl, va_subtype_indicator}))
-            node = vifGet_has_constraint(node);
-        else if (vhdl_IsKind(node,
-                             {va_ascending_range_constraint, va_descending_range_constraint,
-                              va_index_constraint, va_non_constraint, va_range_attribute_constraint,
-                              va_reverse_range_attribute_constraint}))
-            node = vifGet_is_type(node);
-        else
-            return node;
-    }
-}
-
 } // namespace
 
 void VHDL_Compiler::WriteSequentialStatement(vifNode inContext, vifNode inStatement) {
@@ -165,36 +148,39 @@ void sequential_WriteReportPlace(FILE *inStream, vifNode inStatement) {
 
 } // namespace
 
-void VHDL_Compiler::WriteAssertionStatement(vifNode inContext, vifNode inStatement) {
+namespace {
+
+// A call of the run time's report: kind, place, the message (or the text given when the
+// statement has none) and the severity after the separator.
+void sequential_WriteReport(VHDL_Compiler &inCompiler, vifNode inStatement, const char *inKind,
+                            const char *inNoReport, const char *inSeparator) {
+    FILE *out = inCompiler.mStream;
+    fprintf(out, "STANDARD_REPORT(\"%s\", ", inKind);
+    sequential_WriteReportPlace(out, inStatement);
+    vifNode report = vifGet_has_report_exp(inStatement);
+    if (report != kVifNullNode)
+        inCompiler.WriteExpression(report, inStatement, kVifNullNode);
+    else
+        fprintf(out, "\"%s\"", inNoReport);
+    fputs(inSeparator, out);
+    inCompiler.WriteExpression(vifGet_has_severity_exp(inStatement), inStatement, kVifNullNode);
+    fputs(");\n", out);
+}
+
+} // namespace
+
+void VHDL_Compiler::WriteAssertionStatement(vifNode, vifNode inStatement) {
     vhdl_CheckNodeKind(inStatement, va_assertion_stm, VHDL_HERE);
     fputs("if (!", mStream);
     WriteExpression(vifGet_has_assert_exp(inStatement), inStatement, kVifNullNode);
-    fputs(") {\nSTANDARD_REPORT(\"ASSERTION\", ", mStream);
-    sequential_WriteReportPlace(mStream, inStatement);
-    vifNode report = vifGet_has_report_exp(inStatement);
-    if (report != kVifNullNode)
-        WriteExpression(report, inStatement, kVifNullNode);
-    else
-        fputs("\"Assertion violation.\"", mStream);
-    fputs(",", mStream);
-    WriteExpression(vifGet_has_severity_exp(inStatement), inStatement, kVifNullNode);
-    fputs(");\n}\n", mStream);
-    (void)inContext;
+    fputs(") {\n", mStream);
+    sequential_WriteReport(*this, inStatement, "ASSERTION", "Assertion violation.", ",");
+    fputs("}\n", mStream);
 }
 
-void VHDL_Compiler::WriteReportStatement(vifNode inContext, vifNode inStatement) {
+void VHDL_Compiler::WriteReportStatement(vifNode, vifNode inStatement) {
     vhdl_CheckNodeKind(inStatement, va_report_stm, VHDL_HERE);
-    fputs("STANDARD_REPORT(\"REPORT\", ", mStream);
-    sequential_WriteReportPlace(mStream, inStatement);
-    vifNode report = vifGet_has_report_exp(inStatement);
-    if (report != kVifNullNode)
-        WriteExpression(report, inStatement, kVifNullNode);
-    else
-        fputs("\"\"", mStream);
-    fputs(", ", mStream);
-    WriteExpression(vifGet_has_severity_exp(inStatement), inStatement, kVifNullNode);
-    fputs(");\n", mStream);
-    (void)inContext;
+    sequential_WriteReport(*this, inStatement, "REPORT", "", ", ");
 }
 
 void VHDL_Compiler::WriteBreakStatement(vifNode inStatement) {
@@ -376,8 +362,7 @@ void VHDL_Compiler::WriteWaitStatement(vifNode inRegion, vifNode inWait) {
         fputs("{\ndouble theDelay = ", out);
         WriteExpression(timeout, inWait, kVifNullNode);
         // TIME counts femtoseconds, the kernel seconds; a REAL timeout is seconds already.
-        if (vhdl_IsKind(sequential_BaseType(vifGet_has_constraint(timeout)),
-                        {va_physical_type_decl}))
+        if (vhdl_IsKind(vhdl_BaseType(vifGet_has_constraint(timeout)), {va_physical_type_decl}))
             fputs(" * 1e-15", out);
         fputs(";\nif (theDelay < 0.0) {\n", out);
         fputs("STANDARD_REPORT(\"RUNTIME\", \"\", \"\", \"negative value not allowed in timeout "

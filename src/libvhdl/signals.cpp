@@ -27,15 +27,6 @@ vifNode signals_Mark(vifNode inNode) {
     return node;
 }
 
-// The type a subtype leads to.
-vifNode signals_BaseType(vifNode inNode) {
-    vifNode node = signals_Mark(inNode);
-    while (vhdl_IsKind(
-        node, {va_general_subtype_decl, va_resolvable_subtype_decl, va_implicit_subtype_decl}))
-        node = signals_Mark(vifGet_has_constraint(node));
-    return node;
-}
-
 bool signals_IsArray(vifNode inType) {
     return vhdl_IsKind(inType, {va_constrained_array_type_decl, va_unconstrained_array_type_decl});
 }
@@ -132,7 +123,7 @@ struct SignalWalk {
         FILE *out = mCompiler.mStream;
         vifNode type = signals_IsArray(inMark) || vhdl_IsKind(inMark, {va_record_type_decl})
                            ? inMark
-                           : signals_BaseType(inSubtype);
+                           : vhdl_BaseType(inSubtype);
         if (vhdl_IsKind(type, {va_access_type_decl, va_file_type_decl, va_incomplete_type_decl}))
             vhdl_FailUnsupported(
                 mDeclaration, ((mDefault ? "signal initialization is not yet supported for "
