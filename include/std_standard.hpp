@@ -6,6 +6,7 @@
 #define STD_STANDARD_HPP
 
 #include <float.h>
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>

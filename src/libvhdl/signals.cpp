@@ -217,3 +217,11 @@ void VHDL_Compiler::WriteSignalDefaultValue(vifNode inPort) {
     walk.Level(vifGet_has_constraint(inPort), kVifNullNode, texts, 0);
     fputs("}\n", mStream);
 }
+
+void VHDL_Compiler::WriteSignalElaboration(vifNode inSignal, vifNode) {
+    WriteSignalInstantiation(inSignal, nullptr);
+}
+
+void VHDL_Compiler::WriteSignalInitialization(vifNode inPort) {
+    WriteSignalDefaultValue(inPort);
+}

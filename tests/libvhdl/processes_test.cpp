@@ -111,7 +111,7 @@ protected:
     // "" when the text compiles as generated units do, else the compiler's messages.
     std::string compile(const std::string &inCode) {
         std::string source = mDir / "unit.cpp";
-        std::ofstream(source) << "#include \"std_standard.hpp\"\n#include <climits>\nusing "
+        std::ofstream(source) << "#include \"std_standard.hpp\"\nusing "
                                  "namespace STD;\n"
                               << inCode;
         std::string log = mDir / "unit.log";
