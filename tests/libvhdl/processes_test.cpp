@@ -144,9 +144,12 @@ TEST_F(Processes, AProcessWithAWaitResumesBehindItsLabelAndLoopsBackToItsStart) 
              p, p, w, w);
     EXPECT_NE(text.find(wait), std::string::npos) << text;
     EXPECT_EQ(text.find("mPE"), std::string::npos) << text;
-    const char *tail = "++theLoopCount;\nif (theLoopCount > 1000) {\nKORVA_VHDL_Error(\"process "
-                       "with no sensitivity list and no active wait statement is an infinite "
-                       "loop\\n\");\nreturn false;\n}\ngoto start;\nreturn false;\n}\n";
+    // The run-time error names the process's place; the activation then ends.
+    const char *guard = "++theLoopCount;\nif (theLoopCount > 1000) {\nKORVA_VHDL_Error(\"process "
+                        "with no sensitivity list and no active wait statement is an infinite "
+                        "loop";
+    EXPECT_NE(text.find(guard), std::string::npos) << text;
+    const char *tail = "return false;\n}\ngoto start;\nreturn false;\n}\n";
     EXPECT_EQ(text.substr(text.size() - strlen(tail)), tail);
 }
 
@@ -243,10 +246,9 @@ TEST_F(Processes, SensitivityMapsListOwnersInTheOrderTheyAreMet) {
     vifList stepping = vifGet_has_stm_s(process(architecture, "STEPPING"));
     long w4 = vhdl_GeneratedIndex(statement(stepping, 2));
     // The condition's S wakes the first wait; the alias wakes as S; W(I) wakes on W and on I.
-    std::string expected = "S: wait" + std::to_string(w1) + " ALIASED wait" +
-                           std::to_string(w4) + "\nA: wait" +
-                           std::to_string(w2) + " wait" + std::to_string(w3) + " LOOPS\nB: wait" +
-                           std::to_string(w3) +
+    std::string expected = "S: wait" + std::to_string(w1) + " ALIASED wait" + std::to_string(w4) +
+                           "\nA: wait" + std::to_string(w2) + " wait" + std::to_string(w3) +
+                           " LOOPS\nB: wait" + std::to_string(w3) +
                            " LOOPS\nW: INDEXED\nI: "
                            "INDEXED\n";
     EXPECT_EQ(owners(map), expected);
