@@ -170,7 +170,8 @@ struct SignalWalk {
                     typeName, typeName, typeName);
         }
         if (inTexts.mParent.empty())
-            fputs("ULONG_MAX, ", out);
+            // No parent: the kernel takes ULONG_MAX as its signal index type, -1.
+            fputs("(T_Z3AVSigIndex)ULONG_MAX, ", out);
         else
             fprintf(out, "%s.mIndex, ", inTexts.mParent.c_str());
         fprintf(out, "%d, Z3AV_VHDL);\n", mCompiler.mCurrentUnitProtected ? 1 : 0);

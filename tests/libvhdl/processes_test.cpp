@@ -224,7 +224,8 @@ TEST_F(Processes, SignalsAreRegisteredElementByElementUnderTheirIndexedNames) {
     const char *pieces[] = {
         "theHashName = Z3AV_HashNamedEntity(Z3AV_SIGNAL_DECL, inHierName, \"V\");\n"
         "V.mIndex = Z3AV_InstantiateSignal(theHashName,\n&(V),\nNULL,\nNULL,\nNULL,\n"
-        "(T_Z3AVCbHandle)STANDARD_BIT_VECTOR_GetStringValue,\nULONG_MAX, 0, Z3AV_VHDL);\n",
+        "(T_Z3AVCbHandle)STANDARD_BIT_VECTOR_GetStringValue,\n(T_Z3AVSigIndex)ULONG_MAX, 0, "
+        "Z3AV_VHDL);\n",
         "theHashName = Z3AV_HashNamedEntity(Z3AV_SIGNAL_DECL, inHierName, \"V[%ld]\", i0);\n"
         "V[i0].mIndex = Z3AV_InstantiateSignal(theHashName,\n&(V[i0]),\nNULL,\n"
         "(T_Z3AVCbHandle)STANDARD_BIT_Assign,\n(T_Z3AVCbHandle)STANDARD_BIT_GetValue,\n"
