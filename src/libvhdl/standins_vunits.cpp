@@ -16,7 +16,7 @@ namespace {
 
 } // namespace
 
-// STANDIN: built with vproc.
+// STANDIN: built with the implicit signals of 'DELAYED.
 void VHDL_Compiler::CollectDelayedSignals(vifNode, AmsAttributes &, DriverGroups &,
                                           SensitivityMap &) {}
 void VHDL_Compiler::WriteDelayedSignal(EntryPhase, vifNode, AmsAttributes &) {}

@@ -1,4 +1,4 @@
-// STANDIN: built with vproc and the VHDL-AMS writers. The records of the per-unit collections
+// STANDIN: built with the VHDL-AMS writers. The records of the per-unit collections
 // that the unit writers create and hand to their writers; only the fields the unit writers read
 // are here, and every collector fills nothing yet.
 #pragma once
