@@ -3,6 +3,10 @@
 # design costs beyond the same netlist without its .VHDL lines (the units are up to date, so no
 # compiler runs; it must stay within 500 ms), beside GHDL's analysis, elaboration and run of the
 # same entity. Each time is the best of five runs.
+# Then a clocked design (a clock process, an integer counter mod 1000 and an accumulator mod
+# 65536) in a digital-only netlist, 100 ms of transient (10M clock cycles): its first load
+# (analysis, generation and the builds, at most 15 s) and its transient with the units up to
+# date, which must take at most the wall time of "ghdl -r" on the same design.
 # Usage: bench/vhdl_vs_ghdl.sh [build directory, default out]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,3 +74,41 @@ if [ "$extra" -gt 500 ]; then
     echo "a second load of an unchanged design costs more than 500 ms" >&2
     exit 1
 fi
+
+mkdir clocked
+cd clocked
+cat >counter.vhd <<'VHDL'
+entity COUNTER is end COUNTER;
+architecture RTL of COUNTER is
+  signal clk : bit := '0';
+  signal count : integer range 0 to 999 := 0;
+  signal total : integer range 0 to 65535 := 0;
+begin
+  clock: process begin wait for 5 ns; clk <= not clk; end process;
+  counting: process (clk) begin
+    if clk = '1' then
+      if count = 999 then count <= 0; else count <= count + 1; end if;
+      total <= (total + count) mod 65536;
+    end if;
+  end process;
+end RTL;
+VHDL
+printf '* clocked\n.VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=counter.vhd\n' >c.cir
+printf '.VHDL ELABORATE ENTITY=COUNTER\n.TRAN 1u 100m\n' >>c.cir
+start=$(now)
+"$korva" -b -o c.cir >first.log 2>&1 || { cat first.log >&2; exit 1; }
+first=$((($(now) - start) / 1000000))
+sleep 1
+run=$(best_of_five "$korva" -b -o c.cir)
+echo "korva first load and run, clocked:  ${first} ms (load at most 15000)"
+echo "korva run with units up to date:    ${run} ms"
+status=0
+if command -v ghdl >/dev/null; then
+    ghdl -a counter.vhd && ghdl -e counter
+    ghdl_only_run() { ghdl -r counter --stop-time=100ms; }
+    ghdl=$(best_of_five ghdl_only_run)
+    echo "ghdl -r, clocked:                   ${ghdl} ms (korva at most 1.0x)"
+    [ "$run" -le "$ghdl" ] || { echo "the clocked run is slower than ghdl -r" >&2; status=1; }
+fi
+[ "$first" -le 15000 ] || { echo "the first load of the clocked design exceeds 15 s" >&2; status=1; }
+exit $status

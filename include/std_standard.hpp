@@ -6,6 +6,7 @@
 #define STD_STANDARD_HPP
 
 #include <float.h>
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -488,9 +489,10 @@ STANDARD_DECLARE_HOOKS(STANDARD_DOMAIN_TYPE);
 DefineCharArray(STANDARD_STRING, STANDARD_CHARACTER, STANDARD_POSITIVE_RANGE, std_standard_export);
 DefineCharArray(STANDARD_BIT_VECTOR, STANDARD_BIT, STANDARD_NATURAL_RANGE, std_standard_export);
 DefineScalarArray(STANDARD_REAL_VECTOR, STANDARD_REAL, STANDARD_NATURAL_RANGE, std_standard_export);
-typedef T_Z3AVHandle STANDARD_STRING_DriverHandle;
-typedef T_Z3AVHandle STANDARD_BIT_VECTOR_DriverHandle;
-typedef T_Z3AVHandle STANDARD_REAL_VECTOR_DriverHandle;
+// An array signal has one kernel driver per element, in a heap array by 0-based position.
+typedef STANDARD_CHARACTER_DriverHandle *STANDARD_STRING_DriverHandle;
+typedef STANDARD_BIT_DriverHandle *STANDARD_BIT_VECTOR_DriverHandle;
+typedef STANDARD_REAL_DriverHandle *STANDARD_REAL_VECTOR_DriverHandle;
 
 // A VHDL file object, the base of every file type's class: it owns the file's name and C
 // stream, implements FILE_OPEN, FILE_CLOSE and ENDFILE, maps "STD_INPUT" and "STD_OUTPUT" to the

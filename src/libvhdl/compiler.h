@@ -391,6 +391,8 @@ public:
     // ---- Processes and concurrent statements ----
     void WriteProcessMembers(vifNode inStatement);
     void WriteWaitMembers(vifNode inRegion, vifNode inWait);
+    // The members of the statements of a process or procedure body, through nested statements.
+    void WriteStatementMembers(vifNode inRegion, vifList inStatements);
     void WriteProcessMemberInitialisers(vifNode inStatement);
     void WriteProcessStateReset(vifNode inStatement);
     void WriteProcessPostDeclarations(vifNode inStatement);
@@ -903,9 +905,27 @@ public:
     // has, and the type conversions between different types its expressions hold.
     std::vector<vifNode> mWrittenAggregates;
     std::vector<vifNode> mTypeConversions;
+    // The sensitivity walk: the outermost generate statement whose first pass is running (its
+    // statements' signals wake it rather than their own owners), and whether the walk covers a
+    // whole architecture or entity.
+    vifNode mOuterGenerate = kVifNullNode;
+    bool mWholeUnitSensitivity = false;
 
 private:
     FILE *OpenFragment(int inSlot);
+};
+
+// The signals and ports one concurrent statement (the scope of its drivers) assigns.
+struct VHDL_Compiler::DriverGroup {
+    vifNode mScope = kVifNullNode;
+    std::vector<vifNode> mSignals;
+};
+
+// A signal, signal port or parameter, or the implicit signal of an attribute, with the nodes its
+// events wake, each once, in the order first met.
+struct VHDL_Compiler::SensitivityEntry {
+    vifNode mKey = kVifNullNode;
+    std::vector<vifNode> mOwners;
 };
 
 #include "libvhdl/standins_vunits.h"

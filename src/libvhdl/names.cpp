@@ -685,3 +685,19 @@ void vhdl_SortUnique(std::vector<vifNode> &ioDeclarations) {
     for (auto &[key, declaration] : keyed)
         ioDeclarations.push_back(declaration);
 }
+
+vifNode vhdl_BaseType(vifNode inNode) {
+    vifNode node = inNode;
+    for (;;) {
+        if (vhdl_IsKind(node, {va_general_subtype_decl, va_resolvable_subtype_decl,
+                               va_implicit_subtype_decl, va_subtype_indicator}))
+            node = vifGet_has_constraint(node);
+        else if (vhdl_IsKind(node,
+                             {va_ascending_range_constraint, va_descending_range_constraint,
+                              va_index_constraint, va_non_constraint, va_range_attribute_constraint,
+                              va_reverse_range_attribute_constraint}))
+            node = vifGet_is_type(node);
+        else
+            return node;
+    }
+}

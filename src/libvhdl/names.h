@@ -96,6 +96,8 @@ vifNode vhdl_PrefixObject(vifNode inPrefix);
 // The logical name of the library whose unit holds the node, as the reader loaded it (a unit
 // stores its own library as WORK).
 std::string vhdl_LibraryName(vifNode inNode);
+// The type a subtype, a subtype indication or a constraint leads to; any other node itself.
+vifNode vhdl_BaseType(vifNode inNode);
 // Sorts the declarations by their stable keys and drops repeated ones.
 void vhdl_SortUnique(std::vector<vifNode> &ioDeclarations);
 

@@ -16,34 +16,12 @@ namespace {
 
 } // namespace
 
-// STANDIN: built with vproc.
+// STANDIN: built with the implicit signals of 'DELAYED.
 void VHDL_Compiler::CollectDelayedSignals(vifNode, AmsAttributes &, DriverGroups &,
                                           SensitivityMap &) {}
-void VHDL_Compiler::ComputeSensitivity(vifNode, SensitivityMap &) {}
-void VHDL_Compiler::ExtractDrivers(vifNode, DriverGroups &) {}
-void VHDL_Compiler::WriteConcurrentStatement(vifNode) {}
 void VHDL_Compiler::WriteDelayedSignal(EntryPhase, vifNode, AmsAttributes &) {}
 void VHDL_Compiler::WriteDelayedSignalCode(vifNode, AmsAttributes &) {}
 void VHDL_Compiler::WriteDelayedSignalMembers(vifNode, AmsAttributes &) {}
-void VHDL_Compiler::WriteDispatcherDeclarations(vifNode, SensitivityMap &) {}
-void VHDL_Compiler::WriteDispatcherInstantiation(vifNode, SensitivityMap &) {}
-void VHDL_Compiler::WriteDispatchers(vifNode, SensitivityMap &) {}
-void VHDL_Compiler::WriteDriver(int16_t, vifNode, vifNode, vifNode) {}
-void VHDL_Compiler::WriteDriverGroups(int16_t, DriverGroups &) {}
-void VHDL_Compiler::WriteInstancePointerResets(vifNode) {}
-void VHDL_Compiler::WriteNestedRegions(vifNode, vifNode, int32_t) {}
-void VHDL_Compiler::WriteProcessMemberInitialisers(vifNode) {}
-void VHDL_Compiler::WriteProcessMembers(vifNode inNode) {
-    standins_Refuse(inNode, "concurrent statements");
-}
-void VHDL_Compiler::WriteProcessPostDeclarations(vifNode) {}
-void VHDL_Compiler::WriteProcessStateReset(vifNode) {}
-void VHDL_Compiler::WriteSignalDefaultValue(vifNode) {}
-void VHDL_Compiler::WriteSignalElaboration(vifNode inNode, vifNode) {
-    standins_Refuse(inNode, "signal declarations");
-}
-void VHDL_Compiler::WriteSignalInitialization(vifNode) {}
-void VHDL_Compiler::WriteSignalInstantiation(vifNode, const char *) {}
 
 // STANDIN: built with vtypes.
 void VHDL_Compiler::WriteTypeConversionFunctions() {}

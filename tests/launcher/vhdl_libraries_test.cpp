@@ -101,8 +101,6 @@ TEST_F(VhdlLibraries, ADesignIsBuiltOnceAndAgainOnlyWhenItsSourceOrReleaseChange
 
 TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
     write("bad.vhd", "entity E is\n  port (A : in BIT)\nend E;\n");
-    write("signal.vhd", "entity E is\nend E;\narchitecture RTL of E is\n  signal S : BIT;\n"
-                        "begin\nend RTL;\n");
     struct Case {
         const char *mDirectives;
         std::vector<const char *> mReport;
@@ -113,10 +111,6 @@ TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
          {"elaboration of library WORK entity NOPE at top level failed (not found in "
           "catalog)\n"}},
         {".VHDL COMPILE LIBRARY=WORK SOURCE=missing.vhd\n", {"unable to add file "}},
-        // What a unit declares or does is not generated yet: it is refused, not left out.
-        {".VHDL COMPILE LIBRARY=WORK SOURCE=signal.vhd\n",
-         {"signal declarations are not generated yet", "error during generation of architecture "
-                                                       "work_e_rtl\n"}},
     };
     for (const Case &test : cases) {
         auto [failed, report] = run(test.mDirectives);

@@ -117,13 +117,16 @@ TEST_F(Generation, APackageAndItsBodyShareOneUnitLibrary) {
 // The catalogue entries of the entity (no body) and of its architecture, each driven through
 // every phase; a second finalisation finds nothing left.
 TEST_F(Generation, TopLevelElaborationsDriveTheBuiltUnitsThroughTheCatalogue) {
+    // An unmapped port is a signal of the logic kernel, which this process has not loaded.
+    writeFile(mDir / "f.vhd", "entity F is\nend F;\narchitecture RTL of F is\nbegin\nend RTL;\n");
+    setFileTime(mDir / "f.vhd", time(nullptr) - 10);
     VHDL_Compiler compiler("circuit", mOutput.c_str());
     std::string text =
         captured([&] {
-            compiler.AddSourceFile("WORK", (mDir / "e.vhd").c_str(), "NONE");
+            compiler.AddSourceFile("WORK", (mDir / "f.vhd").c_str(), "NONE");
             ASSERT_TRUE(compiler.LoadCircuit(nullptr, nullptr));
-            ASSERT_TRUE(compiler.AddElaboration(nullptr, "e", nullptr));
-            ASSERT_TRUE(compiler.AddElaboration("work", "e", "rtl"));
+            ASSERT_TRUE(compiler.AddElaboration(nullptr, "f", nullptr));
+            ASSERT_TRUE(compiler.AddElaboration("work", "f", "rtl"));
             EXPECT_TRUE(compiler.ElaborateTopLevel(1));
             double solution[4] = {};
             int32_t row = 0;
@@ -135,8 +138,8 @@ TEST_F(Generation, TopLevelElaborationsDriveTheBuiltUnitsThroughTheCatalogue) {
             EXPECT_TRUE(compiler.FinalizeTopLevel(1));
             EXPECT_TRUE(compiler.FinalizeTopLevel(1));
         }).first;
-    for (const char *line : {"Elaborated library WORK entity E at top level\n",
-                             "Elaborated library WORK entity E unit RTL at top level\n"})
+    for (const char *line : {"Elaborated library WORK entity F at top level\n",
+                             "Elaborated library WORK entity F unit RTL at top level\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
     // Every unit elaborates STD.STANDARD, whose DOMAIN signal needs the logic kernel of a loaded
     // circuit, which this process has not: that one message aside, nothing failed.
