@@ -12,6 +12,7 @@
 #include "korva/tavik.h"
 #include "korva/z3av.h"
 #include "libvhdl/compiler.h"
+#include "std_standard.hpp"
 #include "support/captured.h"
 #include "support/scratch.h"
 #include "vhdl_analyser/library/open.h"
@@ -192,6 +193,55 @@ TEST_F(Units, RefusedConstructsFailTheirUnitSayingWhy) {
         for (const char *line : {test.mMessage, test.mUnit})
             EXPECT_NE(text.find(line), std::string::npos) << test.mSource << line << "\n" << text;
     }
+}
+
+// A parent reaches a child's entity through its callback table: port names by position, the
+// generics and ports it hands over, checked against the entity's declarations.
+TEST_F(Units, TheEntitysCallbackTableTakesGenericsAndPortsOrSaysWhyNot) {
+    auto [loaded, text] = load("entity E is\n  generic (G : bit_vector(0 to 7) := \"00000000\");\n"
+                               "  port (A : in bit; B : out bit);\nend E;\n"
+                               "architecture RTL of E is\nbegin\nend RTL;\n");
+    ASSERT_TRUE(loaded) << text;
+    void *library = dlopen((mOutput + "/work_e.vhl").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto getCallbacks =
+        reinterpret_cast<T_Z3AVGetModelCallbacks>(dlsym(library, "GetModelCallbacks"));
+    ASSERT_NE(getCallbacks, nullptr);
+    char names[3][1024] = {};
+    T_Z3AVModelCallbacks callbacks = {};
+    ASSERT_TRUE(getCallbacks(names[0], names[1], names[2], &callbacks));
+    EXPECT_STREQ(callbacks.mGetPortName(1), "A");
+    EXPECT_STREQ(callbacks.mGetPortName(2), "B");
+    EXPECT_EQ(callbacks.mGetPortName(3), nullptr);
+
+    STD::STANDARD_BIT_VECTOR four("0101");
+    struct Case {
+        const char *mName;
+        const char *mType;
+        int16_t mResult;
+        const char *mMessage;
+    } cases[] = {
+        {"G", "STANDARD_BIT_VECTOR", 0, "  component size = 4 , entity size = 8.\n"},
+        {"X", "STANDARD_BIT_VECTOR", 0, "  'X' is not a generic of entity 'E'\n"},
+        {"G", "STANDARD_STRING", 0,
+         "  component type = STANDARD_STRING , entity type = STANDARD_BIT_VECTOR.\n"},
+    };
+    for (const Case &test : cases) {
+        int16_t result = -1;
+        std::string said =
+            captured([&] {
+                result = callbacks.mSetGeneric("top", test.mName, test.mType, 0, 0.0, &four);
+            }).first;
+        EXPECT_EQ(result, test.mResult) << test.mName << " " << test.mType;
+        for (const char *line :
+             {"unable to elaborate instance 'top' of component 'E'\n", test.mMessage})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    }
+    // An open port is taken at once, whatever its type and mode.
+    EXPECT_EQ(callbacks.mSetPort(LANG_VHDL, "top", "B", "NONE", nullptr, nullptr, 0, 0.0,
+                                 PORT_FLAG_OPEN, 0),
+              1);
+    dlclose(library);
 }
 
 class RuntimeErrors : public AnalysedUnits {};
