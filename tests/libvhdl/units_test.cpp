@@ -124,6 +124,14 @@ TEST_F(Units, AnEntityAndItsArchitectureBecomeClassesWithTheirExports) {
         {"work_e_rtl.cpp", "short E_RTL::AmsLink(long inStamp, int32_t **ioExpRow)\n{\n"
                            "short theOk = 1;\n"},
         {"work_e_rtl.cpp", "STD_STANDARD_CHARACTERISTIC theCharac = { 0, 0, 0, 0, 0 };\n"},
+        {"work_e_rtl.cpp", "int32_t *theTermSauvExpRow = NULL;\nlong theIfCaseExpCount = 0;\n"
+                           "long theCounter = 0;\nshort thePlusStm = 0;\n"},
+        {"work_e_rtl.cpp", "short E_RTL::AmsBim(long inStamp, TRANS_PARAM_BIM *inBim, int32_t "
+                           "**ioExpRow)\n{\nconst ANALYSISTYPE theAnalysis = "
+                           "static_cast<ANALYSISTYPE>(inBim->mAnalysis);\n"},
+        {"work_e_rtl.cpp", "short E_RTL::AmsConverge(long inStamp, int32_t **ioExpRow, double "
+                           "*ires, unsigned char *ioFv, ANALYSISTYPE inAnalysis)\n{\nshort "
+                           "theOk = 1;\n"},
         {"work_e_rtl.cpp", "theOk &= STD_STANDARD_CharacteristicNumber(mInstanceName, \"E\", "
                            "\"E_RTL\", theCharac, theOk);\nreturn theOk;\n}\n"},
         {"work_e_rtl.cpp", "return (theInstance != NULL) && theInstance->AmsConverge(inStamp, "
@@ -133,6 +141,9 @@ TEST_F(Units, AnEntityAndItsArchitectureBecomeClassesWithTheirExports) {
     // dispatchers or a characteristic check of their own.
     EXPECT_EQ(generated("work_e_rtl.hpp").find("CreateDispatchers"), std::string::npos);
     EXPECT_EQ(generated("work_e.cpp").find("CharacteristicNumber"), std::string::npos);
+    // Without break elements AmsBim clears no break flags.
+    EXPECT_EQ(generated("work_e_rtl.cpp").find("if (theAnalysis == ANALYSIS_TRAN)"),
+              std::string::npos);
     EXPECT_NE(generated("dependencies.ini").find("include2=std_standard.hpp\n"), std::string::npos);
 }
 
@@ -161,6 +172,19 @@ TEST_F(Units, APackageRunsItsEntryPointsOncePerStampAndReadsDeferredConstants) {
     size_t first = source.find(lookup);
     EXPECT_NE(source.find(lookup, first + 1), std::string::npos) << source;
     EXPECT_EQ(source.find("InitializeBody"), std::string::npos) << source;
+}
+
+// A package alias with an index constraint is a view of the object that the package's source
+// defines and its header declares.
+TEST_F(Units, APackageAliasWithAnIndexConstraintIsDefinedInTheSource) {
+    auto [loaded, text] = load("package P is\n  constant V : bit_vector(0 to 3) := \"0101\";\n"
+                               "  alias A : bit_vector(1 to 4) is V;\nend P;\n");
+    ASSERT_TRUE(loaded) << text;
+    expectTexts({
+        {"work_p.hpp", "extern work_p_export STANDARD_BIT_VECTOR P_A;\n"},
+        {"work_p.cpp", "STANDARD_BIT_VECTOR P_A("},
+        {"work_p.cpp", "P_V, false);\n"},
+    });
 }
 
 // What the generator refuses fails the unit's load with the message about the construct and
