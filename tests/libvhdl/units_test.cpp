@@ -206,6 +206,9 @@ TEST_F(Units, RefusedConstructsFailTheirUnitSayingWhy) {
          "entity E is\nend E;\narchitecture A of E is\nbegin\nend A;\n",
          "'use clause' with suffix other than '.all' not yet supported ",
          "error during generation of architecture work_e_a\n"},
+        {"entity E is\nbegin\n  assert true report \"x\";\nend E;\n"
+         "architecture A of E is\nbegin\nend A;\n",
+         "entity statement part not yet supported", "error during generation of entity work_e\n"},
         {"entity E is\nend E;\n",
          "unable to find last compiled architecture of library WORK "
          "entity 'E'\n",
