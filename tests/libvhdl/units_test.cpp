@@ -1,6 +1,6 @@
-// Design units through the generator: the C++ text of entities, architectures, packages and
-// configurations written from analysed sources and built into unit libraries, the calls their
-// callback tables answer, and the refusals that fail a unit with its message.
+// Design units through the generator: the C++ text of entities, architectures and packages
+// written from analysed sources and built into unit libraries, the calls an entity's callback
+// table answers, the refusals that fail a unit with its message, and run-time error calls.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -9,6 +9,8 @@
 
 #include "analysed_units.h"
 #include "korva/plugin.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
 #include "korva/tavik.h"
 #include "korva/z3av.h"
 #include "libvhdl/compiler.h"
