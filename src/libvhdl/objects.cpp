@@ -175,7 +175,10 @@ void VHDL_Compiler::WriteAliasDeclaration(vifNode inDeclaration, PendingList &) 
     vifNode region = vhdl_EnclosingRegion(inDeclaration);
     const char *name = vhdl_GeneratedName(inDeclaration);
     std::string type = objects_ScalarType(inDeclaration);
-    if (objects_HasIndexConstraint(inDeclaration)) {
+    // A package's header declares the view that its source defines.
+    if (objects_HasIndexConstraint(inDeclaration) && vhdl_IsKind(region, {va_package_decl})) {
+        fprintf(mStream, "extern %s_export %s %s;\n", mBaseName.c_str(), type.c_str(), name);
+    } else if (objects_HasIndexConstraint(inDeclaration)) {
         fprintf(mStream, "%s %s(", type.c_str(), name);
         WriteRangeArguments(objects_SingleRange(inDeclaration, "multiple ranges not yet supported"),
                             region);

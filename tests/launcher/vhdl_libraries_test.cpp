@@ -193,4 +193,15 @@ TEST_F(VhdlLibraries, ElaboratedUnitsTakeTheirPackagesDeferredConstantsFromParam
         << readFile(output("dependencies.ini"));
 }
 
+// Group templates and groups of an architecture name things for tools; they write no code.
+TEST_F(VhdlLibraries, AnArchitecturesGroupTemplatesWriteNoCode) {
+    write("g.vhd", "entity G is\nend G;\narchitecture A of G is\n  group T is (signal <>);\n"
+                   "  constant C : integer := 1;\nbegin\nend A;\n");
+    auto [loaded, report] = run(
+        ".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=g.vhd\n.VHDL ELABORATE ENTITY=G\n");
+    EXPECT_EQ(loaded.status, 0) << report;
+    EXPECT_NE(report.find("Elaborated library WORK entity G at top level\n"), std::string::npos)
+        << report;
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// Design units through the generator: the C++ text of entities, architectures, packages and
-// configurations written from analysed sources and built into unit libraries, the calls their
-// callback tables answer, and the refusals that fail a unit with its message.
+// Design units through the generator: the C++ text of entities, architectures and packages
+// written from analysed sources and built into unit libraries, the calls an entity's callback
+// table answers, the refusals that fail a unit with its message, and run-time error calls.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -9,9 +9,12 @@
 
 #include "analysed_units.h"
 #include "korva/plugin.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
 #include "korva/tavik.h"
 #include "korva/z3av.h"
 #include "libvhdl/compiler.h"
+#include "std_standard.hpp"
 #include "support/captured.h"
 #include "support/scratch.h"
 #include "vhdl_analyser/library/open.h"
@@ -123,6 +126,14 @@ TEST_F(Units, AnEntityAndItsArchitectureBecomeClassesWithTheirExports) {
         {"work_e_rtl.cpp", "short E_RTL::AmsLink(long inStamp, int32_t **ioExpRow)\n{\n"
                            "short theOk = 1;\n"},
         {"work_e_rtl.cpp", "STD_STANDARD_CHARACTERISTIC theCharac = { 0, 0, 0, 0, 0 };\n"},
+        {"work_e_rtl.cpp", "int32_t *theTermSauvExpRow = NULL;\nlong theIfCaseExpCount = 0;\n"
+                           "long theCounter = 0;\nshort thePlusStm = 0;\n"},
+        {"work_e_rtl.cpp", "short E_RTL::AmsBim(long inStamp, TRANS_PARAM_BIM *inBim, int32_t "
+                           "**ioExpRow)\n{\nconst ANALYSISTYPE theAnalysis = "
+                           "static_cast<ANALYSISTYPE>(inBim->mAnalysis);\n"},
+        {"work_e_rtl.cpp", "short E_RTL::AmsConverge(long inStamp, int32_t **ioExpRow, double "
+                           "*ires, unsigned char *ioFv, ANALYSISTYPE inAnalysis)\n{\nshort "
+                           "theOk = 1;\n"},
         {"work_e_rtl.cpp", "theOk &= STD_STANDARD_CharacteristicNumber(mInstanceName, \"E\", "
                            "\"E_RTL\", theCharac, theOk);\nreturn theOk;\n}\n"},
         {"work_e_rtl.cpp", "return (theInstance != NULL) && theInstance->AmsConverge(inStamp, "
@@ -132,6 +143,9 @@ TEST_F(Units, AnEntityAndItsArchitectureBecomeClassesWithTheirExports) {
     // dispatchers or a characteristic check of their own.
     EXPECT_EQ(generated("work_e_rtl.hpp").find("CreateDispatchers"), std::string::npos);
     EXPECT_EQ(generated("work_e.cpp").find("CharacteristicNumber"), std::string::npos);
+    // Without break elements AmsBim clears no break flags.
+    EXPECT_EQ(generated("work_e_rtl.cpp").find("if (theAnalysis == ANALYSIS_TRAN)"),
+              std::string::npos);
     EXPECT_NE(generated("dependencies.ini").find("include2=std_standard.hpp\n"), std::string::npos);
 }
 
@@ -162,6 +176,19 @@ TEST_F(Units, APackageRunsItsEntryPointsOncePerStampAndReadsDeferredConstants) {
     EXPECT_EQ(source.find("InitializeBody"), std::string::npos) << source;
 }
 
+// A package alias with an index constraint is a view of the object that the package's source
+// defines and its header declares.
+TEST_F(Units, APackageAliasWithAnIndexConstraintIsDefinedInTheSource) {
+    auto [loaded, text] = load("package P is\n  constant V : bit_vector(0 to 3) := \"0101\";\n"
+                               "  alias A : bit_vector(1 to 4) is V;\nend P;\n");
+    ASSERT_TRUE(loaded) << text;
+    expectTexts({
+        {"work_p.hpp", "extern work_p_export STANDARD_BIT_VECTOR P_A;\n"},
+        {"work_p.cpp", "STANDARD_BIT_VECTOR P_A("},
+        {"work_p.cpp", "P_V, false);\n"},
+    });
+}
+
 // What the generator refuses fails the unit's load with the message about the construct and
 // the unit's own failure.
 TEST_F(Units, RefusedConstructsFailTheirUnitSayingWhy) {
@@ -181,6 +208,9 @@ TEST_F(Units, RefusedConstructsFailTheirUnitSayingWhy) {
          "entity E is\nend E;\narchitecture A of E is\nbegin\nend A;\n",
          "'use clause' with suffix other than '.all' not yet supported ",
          "error during generation of architecture work_e_a\n"},
+        {"entity E is\nbegin\n  assert true report \"x\";\nend E;\n"
+         "architecture A of E is\nbegin\nend A;\n",
+         "entity statement part not yet supported", "error during generation of entity work_e\n"},
         {"entity E is\nend E;\n",
          "unable to find last compiled architecture of library WORK "
          "entity 'E'\n",
@@ -192,6 +222,55 @@ TEST_F(Units, RefusedConstructsFailTheirUnitSayingWhy) {
         for (const char *line : {test.mMessage, test.mUnit})
             EXPECT_NE(text.find(line), std::string::npos) << test.mSource << line << "\n" << text;
     }
+}
+
+// A parent reaches a child's entity through its callback table: port names by position, the
+// generics and ports it hands over, checked against the entity's declarations.
+TEST_F(Units, TheEntitysCallbackTableTakesGenericsAndPortsOrSaysWhyNot) {
+    auto [loaded, text] = load("entity E is\n  generic (G : bit_vector(0 to 7) := \"00000000\");\n"
+                               "  port (A : in bit; B : out bit);\nend E;\n"
+                               "architecture RTL of E is\nbegin\nend RTL;\n");
+    ASSERT_TRUE(loaded) << text;
+    void *library = dlopen((mOutput + "/work_e.vhl").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto getCallbacks =
+        reinterpret_cast<T_Z3AVGetModelCallbacks>(dlsym(library, "GetModelCallbacks"));
+    ASSERT_NE(getCallbacks, nullptr);
+    char names[3][1024] = {};
+    T_Z3AVModelCallbacks callbacks = {};
+    ASSERT_TRUE(getCallbacks(names[0], names[1], names[2], &callbacks));
+    EXPECT_STREQ(callbacks.mGetPortName(1), "A");
+    EXPECT_STREQ(callbacks.mGetPortName(2), "B");
+    EXPECT_EQ(callbacks.mGetPortName(3), nullptr);
+
+    STD::STANDARD_BIT_VECTOR four("0101");
+    struct Case {
+        const char *mName;
+        const char *mType;
+        int16_t mResult;
+        const char *mMessage;
+    } cases[] = {
+        {"G", "STANDARD_BIT_VECTOR", 0, "  component size = 4 , entity size = 8.\n"},
+        {"X", "STANDARD_BIT_VECTOR", 0, "  'X' is not a generic of entity 'E'\n"},
+        {"G", "STANDARD_STRING", 0,
+         "  component type = STANDARD_STRING , entity type = STANDARD_BIT_VECTOR.\n"},
+    };
+    for (const Case &test : cases) {
+        int16_t result = -1;
+        std::string said =
+            captured([&] {
+                result = callbacks.mSetGeneric("top", test.mName, test.mType, 0, 0.0, &four);
+            }).first;
+        EXPECT_EQ(result, test.mResult) << test.mName << " " << test.mType;
+        for (const char *line :
+             {"unable to elaborate instance 'top' of component 'E'\n", test.mMessage})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    }
+    // An open port is taken at once, whatever its type and mode.
+    EXPECT_EQ(callbacks.mSetPort(LANG_VHDL, "top", "B", "NONE", nullptr, nullptr, 0, 0.0,
+                                 PORT_FLAG_OPEN, 0),
+              1);
+    dlclose(library);
 }
 
 class RuntimeErrors : public AnalysedUnits {};
