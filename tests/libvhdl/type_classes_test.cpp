@@ -317,17 +317,21 @@ TEST_F(TypeClasses, TheHooksOfStdULogicCarryLogicValues) {
 }
 
 // Each region places a type and a subtype of it: members of the architecture's class (also for
-// a process and a procedure that waits), functions of a package header, static functions of a
-// package body or function.
+// a process, a block and a procedure that waits), functions of a package header, static
+// functions of a package body or function.
 TEST_F(TypeClasses, TheDeclarationsOfEveryRegionCompileWhereTheirRegionsPutThem) {
     analyse(R"(
 package P is
   type PT is range 0 to 9;
   subtype PS is PT range 1 to 2;
+  type PT_VECTOR is array (natural range <>) of PT;
+  function RESOLVED (V : PT_VECTOR) return PT;
+  subtype RPT is RESOLVED PT;
   function F return integer;
   procedure PLAIN;
 end P;
 package body P is
+  function RESOLVED (V : PT_VECTOR) return PT is begin return V(V'left); end;
   type BT is (B1, B2);
   subtype BS is BT range B2 to B2;
   function F return integer is
@@ -359,6 +363,10 @@ begin
   begin
     wait;
   end process;
+  B1 : block
+    type KT is range 0 to 3;
+  begin
+  end block;
 end A;
 )");
     vifNode package = unit("P");
@@ -368,6 +376,7 @@ end A;
     vifNode plain = vifGet_has_body_decl(declaration(body, "PLAIN"));
     vifNode waiter = vifGet_has_body_decl(declaration(architecture, "WAITER"));
     vifNode process = statement(vifGet_has_stm_s(architecture), 0);
+    vifNode block = statement(vifGet_has_stm_s(architecture), 1);
     ASSERT_TRUE(vhdl_ProcedureHasConcurrency(waiter));
     ASSERT_FALSE(vhdl_ProcedureHasConcurrency(plain));
 
@@ -377,7 +386,7 @@ end A;
         code += inText.mDeclarations;
         definitions += inText.mDefinitions + inText.mLast;
     };
-    place(writeAll(package, {"PT", "PS"}));
+    place(writeAll(package, {"PT", "PS", "RPT"}));
     place(writeAll(body, {"BT", "BS"}));
     place(writeAll(function, {"FT", "FS"}));
     place(writeAll(plain, {"QT", "QS"}));
@@ -386,22 +395,24 @@ end A;
     code += "};\nclass E_A {\npublic:\n";
     place(writeAll(architecture, {"AT", "ASUB"}));
     place(writeAll(process, {"RT", "RS"}));
+    place(writeAll(block, {"KT"}));
     code += "};\n" + definitions + "}\n";
     // The names the attribute writers call, each reached as generated code reaches it.
     auto name = [&](vifNode inRegion, const char *inName) {
         return std::string(vhdl_GeneratedName(declaration(inRegion, inName)));
     };
-    code += "#include <cstdio>\nint main() {\nusing namespace WORK;\nprintf(\"%ld %ld %g %g %g %ld "
-            "%ld %ld\\n\", " +
+    code += "#include <cstdio>\nint main() {\nusing namespace WORK;\nT_Z3AVValue v = "
+            "T_Z3AVValue();\nprintf(\"%ld %ld %g %g %g %ld %ld %ld %ld %d\\n\", " +
             name(package, "PS") + "_VAL(9), " + name(body, "BS") + "_HIGH(), " +
             name(function, "FS") + "_LEFT(), " + name(plain, "QT") + "_QV(1.0), " +
             name(plain, "QS") + "_HIGH(), " + vhdl_GeneratedName(waiter) +
             "::" + name(waiter, "WS") + "_SUCC(5), E_A::" + name(architecture, "ASUB") +
-            "_LOW(), E_A::" + name(process, "RS") + "_PRED(3));\nreturn 0;\n}\n";
+            "_LOW(), E_A::" + name(process, "RS") + "_PRED(3), E_A::" + name(block, "KT") +
+            "_HIGH(), " + name(package, "RPT") + "_Solve(&v, v));\nreturn 0;\n}\n";
     std::string program = mDir / "regions";
     ASSERT_EQ(build(code, program), "");
     int status = -1;
-    EXPECT_EQ(run(program, status), "2 1 1.5 10 1 5 1 3\n");
+    EXPECT_EQ(run(program, status), "2 1 1.5 10 1 5 1 3 3 0\n");
     EXPECT_EQ(status, 0);
 }
 
