@@ -339,8 +339,10 @@ void build_CompileAndLink(VERILOG_GenerationContext &ioContext, const std::strin
     };
     std::string objects = ioContext.mUnitName + "." + objectExtension;
     std::string libraries = library("vlogrt") + " " + library("korva");
+    // The run time and the kernel lie in the installation's library directory.
+    const char *libraryDirectories[] = {SERVICE_GetLibDir(), nullptr};
     if (!SERVICE_Link(&kReporters, ioContext.mOutputDir, ioContext.mUnitName.c_str(), "vlg",
-                      objects.c_str(), nullptr, libraries.c_str()))
+                      objects.c_str(), libraryDirectories, libraries.c_str()))
         build_ToolFailure(ioContext, "link");
 }
 
