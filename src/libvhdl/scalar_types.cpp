@@ -39,10 +39,10 @@ ScalarForm scalars_Form(ScalarKind inKind, vifNode inType) {
     case ScalarKind::kInteger:
         return {inKind, "long", "int32_t", "Z3AV_INT", "_Z3AV_INT"};
     case ScalarKind::kPhysical:
-        return {inKind, "double", "double", "Z3AV_REAL", "_Z3AV_REAL"};
     case ScalarKind::kFloating:
         break;
     }
+    // A physical value is a count of its primary unit.
     return {inKind, "double", "double", "Z3AV_REAL", "_Z3AV_REAL"};
 }
 
@@ -157,9 +157,7 @@ private:
             Declare("${INLINE}bool ${TYPE}_ASCENDING(void) { return true; }");
             return;
         }
-        // The physical heads keep a blank after the specifier.
-        std::string head = std::string("${INLINE}") +
-                           (mForm.mKind == ScalarKind::kPhysical ? " " : "") + mValue + " ${TYPE}_";
+        std::string head = "${INLINE}" + mValue + " ${TYPE}_";
         Returning(head + "LEFT(void)", mLeftBound);
         Returning(head + "RIGHT(void)", mRightBound);
         Declare(head + "HIGH(void)");
@@ -174,10 +172,9 @@ private:
                           "return ((${TYPE}_LEFT() < ${TYPE}_RIGHT()) ? ${TYPE}_LEFT() : "
                           "${TYPE}_RIGHT());",
                           "}"});
-        Declare(std::string("${INLINE}") + (mForm.mKind == ScalarKind::kPhysical ? " " : "") +
-                "bool ${TYPE}_ASCENDING(void)");
         types_WriteLines(mCompiler, mCompiler.mStream,
-                         {"{", "return (${TYPE}_LEFT() < ${TYPE}_RIGHT());", "}"});
+                         {"${INLINE}bool ${TYPE}_ASCENDING(void)", "{",
+                          "return (${TYPE}_LEFT() < ${TYPE}_RIGHT());", "}"});
     }
 
     void WriteAttributeFunctions() {

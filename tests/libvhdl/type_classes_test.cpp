@@ -484,6 +484,7 @@ int main() {
     printf("image %s %s %s\n", P_COLOR_IMAGE(1), P_CHARS_IMAGE(2), P_CHARS_IMAGE(3));
     printf("image %s\n", P_COLOR_IMAGE(7));
     printf("value %ld %ld %ld\n", P_COLOR_VALUE("blue"), P_CHARS_VALUE("A"), P_COLOR_VALUE("pink"));
+    printf("mid %s %ld\n", E_A::MID_IMAGE(3), E_A::MID_VALUE("halt"));
     char *five = STANDARD_STRING_to_string(P_DIGIT_IMAGE(5));
     STANDARD_STRING again = P_DIGIT_IMAGE(5);
     int16_t found = 0;
@@ -543,6 +544,7 @@ image GREEN " \
 WARNING: P_COLOR: IMAGE unable to convert 7
 image RED
 value 2 0 0
+mid HALT 3
 interned 5 1 1E-20
 digit 13 [5] 1
 digit 12 [+] 1
@@ -645,6 +647,62 @@ end P;
             << message;
         EXPECT_NE(message.find(c.mGot), std::string::npos) << message;
     }
+}
+
+// A subtype of a composite type names its class; arrays of REAL also carry the analog types.
+TEST_F(TypeClasses, CompositeSubtypesAreTypedefsOfTheirTypes) {
+    analyse(R"(
+package P is
+  type RV is array (natural range <>) of real;
+  subtype RV4 is RV(0 to 3);
+  type IV is array (natural range <>) of integer;
+  subtype IV4 is IV(0 to 3);
+end P;
+)");
+    vifNode package = unit("P");
+    EXPECT_EQ(write(declaration(package, "RV4")).mDeclarations,
+              "typedef P_RV P_RV4;\ntypedef P_RV_MatrixPointer P_RV4_MatrixPointer;\n"
+              "typedef P_RV_QDELAYED_LIST P_RV4_QDELAYED_LIST;\n"
+              "typedef P_RV_DriverHandle P_RV4_DriverHandle;\n");
+    EXPECT_EQ(write(declaration(package, "IV4")).mDeclarations,
+              "typedef P_IV P_IV4;\ntypedef P_IV_DriverHandle P_IV4_DriverHandle;\n");
+}
+
+// Attribute declarations and specifications write nothing; group templates and groups leave a
+// note each in the generator's report.
+TEST_F(TypeClasses, AttributesAndGroupsWriteNoCode) {
+    analyse(R"(
+package P is
+  attribute SIZE : integer;
+  constant C : integer := 1;
+  attribute SIZE of C : constant is 4;
+  group PAIR is (constant, constant);
+  group BOTH : PAIR (C, C);
+end P;
+)");
+    vifNode package = unit("P");
+    std::vector<vifNode> items;
+    vifList declarations = vifGet_has_decl_s(package);
+    for (vifItem item = vifListFirst(declarations); item != 0; item = vifItemNext(item))
+        items.push_back(vifItemNode(item));
+    std::string text = written([&] {
+        for (vifNode item : items) {
+            if (vhdl_IsKind(item, {va_attribute_decl}))
+                mCompiler->WriteAttributeDeclaration(item);
+            else if (vhdl_IsKind(item, {va_attribute_spec}))
+                mCompiler->WriteAttributeSpecification(item);
+            else if (vhdl_IsKind(item, {va_group_template_decl}))
+                mCompiler->WriteGroupTemplateDeclaration(item);
+            else if (vhdl_IsKind(item, {va_group_decl}))
+                mCompiler->WriteGroupDeclaration(item);
+        }
+    });
+    EXPECT_EQ(text, "");
+    std::vector<int16_t> categories;
+    for (const auto &[category, notes] : mCompiler->mReportNotes)
+        if (notes.size() == 1)
+            categories.push_back(category);
+    EXPECT_EQ(categories, (std::vector<int16_t>{5, 6}));
 }
 
 } // namespace
