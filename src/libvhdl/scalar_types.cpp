@@ -60,6 +60,9 @@ public:
                 vhdl_FailBadNode(inType, VHDL_HERE);
             for (vifItem item = vifListFirst(literals); item != 0; item = vifItemNext(item))
                 mLiterals.push_back(vifItemNode(item));
+            for (vifNode literal : mLiterals)
+                if (vhdl_IsKind(literal, {va_char_literal_decl}))
+                    mCharacters.push_back(literal);
             mFirst = Position(mLiterals.front());
             mLast = Position(mLiterals.back());
         } else {
@@ -82,6 +85,8 @@ public:
         mDefinitions = mCompiler.mFragments[1];
         WriteConstructors();
         WriteAssignments();
+        if (!mCharacters.empty())
+            WriteCharacterPositions();
         WriteSignalAttributes();
         WritePrintedValue();
         WriteImageAndValue();
@@ -134,6 +139,16 @@ private:
         Declare("${TYPE}(" + v + ");");
         Declare("${TYPE}& operator =(const ${TYPE}&);");
         Declare("${TYPE}& operator =(" + v + ");");
+        if (!mCharacters.empty()) {
+            // Strings fill arrays of a character type element by element from their chars; the
+            // template keeps integral values on the long form.
+            types_WriteLines(mCompiler, mCompiler.mStream,
+                             {"template <typename C, typename std::enable_if<std::is_same<C, "
+                              "char>::value, int>::type = 0>",
+                              "${TYPE}& operator =(C inCharacter) { return operator "
+                              "=(FromCharacter(inCharacter)); }",
+                              "static long FromCharacter(char);"});
+        }
         Declare("operator " + v + "() const { return mValue; }");
         types_WriteLines(mCompiler, mCompiler.mStream,
                          {"bool STABLE(double) const;", "bool QUIET(double) const;",
@@ -319,6 +334,21 @@ private:
         Define("}");
     }
 
+    // The position of the literal of a character; -1, which the assignment reports, for a
+    // character without one.
+    void WriteCharacterPositions() {
+        types_WriteLines(mCompiler, mDefinitions,
+                         {"long ${ARCHI}${TYPE}::FromCharacter(char inCharacter)", "{",
+                          "switch (static_cast<unsigned char>(inCharacter)) {"});
+        for (vifNode literal : mCharacters) {
+            std::string text = vhdl_SimpleName(literal);
+            unsigned code = text.size() >= 2 ? static_cast<unsigned char>(text[1]) : 0;
+            Plain(mDefinitions,
+                  "case " + std::to_string(code) + ": return " + Position(literal) + ";");
+        }
+        types_WriteLines(mCompiler, mDefinitions, {"}", "return -1L;", "}"});
+    }
+
     void WriteSignalAttributes() {
         static const char *const kAttributes[][2] = {
             {"bool ${ARCHI}${TYPE}::STABLE(double inT) const",
@@ -471,6 +501,7 @@ private:
     std::string mValue;
     FILE *mDefinitions = nullptr;
     std::vector<vifNode> mLiterals;
+    std::vector<vifNode> mCharacters;    // the character literals among them
     std::string mFirst, mLast;           // enumerations: the literals' positions
     std::string mLeftBound, mRightBound; // the others: the range's bound expressions
 };

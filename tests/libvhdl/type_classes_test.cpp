@@ -103,6 +103,9 @@ P_COLOR(const P_COLOR&);
 P_COLOR(long);
 P_COLOR& operator =(const P_COLOR&);
 P_COLOR& operator =(long);
+template <typename C, typename std::enable_if<std::is_same<C, char>::value, int>::type = 0>
+P_COLOR& operator =(C inCharacter) { return operator =(FromCharacter(inCharacter)); }
+static long FromCharacter(char);
 operator long() const { return mValue; }
 bool STABLE(double) const;
 bool QUIET(double) const;
@@ -206,6 +209,13 @@ inValue, 0L, 2L);
 }
 mValue = inValue;
 return *this;
+}
+long P_COLOR::FromCharacter(char inCharacter)
+{
+switch (static_cast<unsigned char>(inCharacter)) {
+case 120: return 1L;
+}
+return -1L;
 }
 bool P_COLOR::STABLE(double inT) const
 {
@@ -485,6 +495,12 @@ int main() {
     printf("image %s\n", P_COLOR_IMAGE(7));
     printf("value %ld %ld %ld\n", P_COLOR_VALUE("blue"), P_CHARS_VALUE("A"), P_COLOR_VALUE("pink"));
     printf("mid %s %ld\n", E_A::MID_IMAGE(3), E_A::MID_VALUE("halt"));
+    VHDL_CharArray<P_CHARS, STANDARD_NATURAL_RANGE> text(0L, 3L, true, "\\\"Aa");
+    printf("string %ld %ld %ld %ld\n", (long)text[0L], (long)text[1L], (long)text[2L],
+           (long)text[3L]);
+    P_CHARS character;
+    character = 'b';
+    character = 3;
     char *five = STANDARD_STRING_to_string(P_DIGIT_IMAGE(5));
     STANDARD_STRING again = P_DIGIT_IMAGE(5);
     int16_t found = 0;
@@ -545,6 +561,8 @@ WARNING: P_COLOR: IMAGE unable to convert 7
 image RED
 value 2 0 0
 mid HALT 3
+string 3 2 1 0
+ERROR: P_CHARS: value -1 out of range [0, 3]
 interned 5 1 1E-20
 digit 13 [5] 1
 digit 12 [+] 1
