@@ -180,9 +180,6 @@ public:
     // entity).
     void WriteCatalogEntry(vifNode inUnit, int32_t inKind, const std::string &inEntity,
                            const std::string &inBody);
-    // The exported entry points of an entity, architecture or configuration named by the
-    // prefix, whose instances are of the class.
-    void WriteUnitEntryPoints(const std::string &inPrefix, const std::string &inClass);
     void WriteEntityCatalogEntry(vifNode inUnit);
     void WriteArchitectureCatalogEntry(vifNode inUnit);
     void WriteConfigurationCatalogEntry(vifNode inUnit);
@@ -229,6 +226,9 @@ public:
 
     // ---- Entity and architecture classes ----
     void WriteEntityClass(vifNode inEntity);
+    // The entity unit's exports, bound to the architecture analysed last.
+    void WriteEntityUnitEntryPoints(vifNode inEntity, vifNode inArchitecture,
+                                    ToleranceList &inTolerances);
     void WriteArchitectureClass(vifNode inArchitecture);
     void WriteDeclarationMembers(vifNode inUnit, AmsAttributes &inAttributeUses);
     void WriteDeclarationBodies(vifNode inItem);
@@ -256,6 +256,17 @@ public:
                                    SensitivityMap &inDispatchers, DriverGroups &inDrivers,
                                    StatementList &inMatrixPointers, AmsAttributes &inAttributeUses,
                                    TerminalTable &inPortTerminals, TerminalTable &inTerminals);
+    // The export of an architecture's (or configured variant's) Initialize or Finalize: the
+    // head and declaration parameters, the body that calls the member, the forwarded arguments.
+    void WriteUnitExport(vifNode inArchitecture, vifNode inConfiguration, const char *inOperation,
+                         const char *inHead, const char *inDeclaration, const char *inBody,
+                         const char *inForward);
+    void WriteConfigurationExport(vifNode inConfiguration, const char *inOperation,
+                                  const char *inHead, const char *inDeclaration,
+                                  const char *inCall);
+    // Whether the attribute use is implemented by a built-in model unit ('ZOH, 'LTF, 'ZTF,
+    // 'RAMP, 'SLEW).
+    bool IsAttributeModel(const AmsAttribute &inUse);
     void WriteConfigurationInitialize(vifNode inConfiguration);
     void WriteConfigurationFinalize(vifNode inConfiguration);
     void WriteStatementInitialize(vifNode inStatement, vifNode inConfiguration, vifList inItems);
@@ -637,16 +648,32 @@ public:
                                vifNode inTarget, int32_t inDepth);
 
     // ---- Analog entry points of a unit ----
-    void WriteArchitectureAmsLink(vifNode inArchitecture);
-    void WriteArchitectureAmsBim(vifNode inArchitecture);
-    void WriteArchitectureAmsConverge(vifNode inArchitecture);
+    // The variant is a configuration whose configured architecture gets the exports only.
+    void WriteArchitectureAmsLink(vifNode inUnit, vifNode inVariant, StatementList &inStatements,
+                                  AmsAttributes &inAttributes, TerminalTable &inTerminals,
+                                  TerminalTable &inPortTerminals, BreakList &inBreaks);
+    void WriteArchitectureAmsBim(vifNode inUnit, vifNode inVariant, StatementList &inStatements,
+                                 AmsAttributes &inAttributes, TerminalTable &inTerminals,
+                                 TerminalTable &inPortTerminals, BreakList &inBreaks);
+    void WriteArchitectureAmsConverge(vifNode inUnit, vifNode inVariant,
+                                      StatementList &inStatements, AmsAttributes &inAttributes,
+                                      TerminalTable &inTerminals, TerminalTable &inPortTerminals,
+                                      BreakList &inBreaks);
+    // The shared writers of the three entries, by entry (0 AmsLink, 1 AmsBim, 2 AmsConverge).
+    void WriteAnalogExport(vifNode inUnit, vifNode inVariant, int inEntry);
+    void WriteInstanceAmsEntry(vifNode inEntity, int inEntry);
+    void WriteConfigurationAmsEntry(vifNode inConfiguration, int inEntry);
+    // True when a generate statement was met.
+    bool WriteStatementsAmsEntry(vifNode inStatement, int inEntry);
+    void WriteComponentAmsEntry(vifNode inInstantiation, int inEntry);
     void WriteInstanceAmsLink(vifNode inEntity);
     void WriteInstanceAmsBim(vifNode inEntity);
     void WriteInstanceAmsConverge(vifNode inEntity);
     void WriteConfigurationAmsLink(vifNode inConfiguration);
     void WriteConfigurationAmsBim(vifNode inConfiguration);
     void WriteConfigurationAmsConverge(vifNode inConfiguration);
-    void WriteStatementsAmsLink(vifNode inStatement);
+    // True when a generate statement was met.
+    bool WriteStatementsAmsLink(vifNode inStatement);
     void WriteStatementsAmsBim(vifNode inStatement);
     void WriteStatementsAmsConverge(vifNode inStatement);
     void WriteComponentAmsLink(vifNode inInstantiation);
@@ -880,3 +907,5 @@ public:
 private:
     FILE *OpenFragment(int inSlot);
 };
+
+#include "libvhdl/standins_vunits.h"

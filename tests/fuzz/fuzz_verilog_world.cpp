@@ -45,3 +45,7 @@ int16_t SERVICE_Link(const ExecuteProcessCallbacks *, const char *, const char *
                      const char *, const char *const *, const char *) {
     return 0;
 }
+
+const char *SERVICE_GetLibDir(void) {
+    return "";
+}

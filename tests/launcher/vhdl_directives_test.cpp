@@ -12,7 +12,7 @@ namespace {
 class VhdlDirectives : public CircuitTest {};
 
 TEST_F(VhdlDirectives, EachDirectiveIsCarriedOutOrRefusedWithItsText) {
-    write("top.vhd", "entity top is end top;\n");
+    write("top.vhd", "entity top is end top;\narchitecture a of top is begin end a;\n");
     struct Case {
         const char *mDirective;
         int mStatus;

@@ -115,8 +115,8 @@ TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
         {".VHDL COMPILE LIBRARY=WORK SOURCE=missing.vhd\n", {"unable to add file "}},
         // What a unit declares or does is not generated yet: it is refused, not left out.
         {".VHDL COMPILE LIBRARY=WORK SOURCE=signal.vhd\n",
-         {"architecture RTL of entity E: its declarations and statements cannot be simulated "
-          "yet"}},
+         {"signal declarations are not generated yet", "error during generation of architecture "
+                                                       "work_e_rtl\n"}},
     };
     for (const Case &test : cases) {
         auto [failed, report] = run(test.mDirectives);
@@ -131,7 +131,8 @@ TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
 // naming it when the pattern no longer does.
 TEST_F(VhdlLibraries, AUnitNamingALibraryThePatternDoesNotReferenceStopsTheLoad) {
     write("p.vhd", "package P is\n  constant C : INTEGER := 1;\nend P;\n");
-    write("u.vhd", "library MYLIB;\nuse MYLIB.P.all;\nentity U is\nend U;\n");
+    write("u.vhd", "library MYLIB;\nuse MYLIB.P.all;\nentity U is\nend U;\n"
+                   "architecture A of U is\nbegin\nend A;\n");
     std::string libraries = ".VHDL COMPILE LIBRARY=MYLIB SOURCE=p.vhd\n";
     std::string unit = ".VHDL COMPILE LIBRARY=WORK SOURCE=u.vhd\n";
     auto [referenced, report] = run(libraries + ".VHDL ADD LIBRARY=WORK REFLIB=MYLIB\n" + unit);
@@ -159,6 +160,43 @@ TEST_F(VhdlLibraries, TheKindSetBeforeTheFirstLibraryChoosesTheBuiltInLibraries)
         EXPECT_EQ(loaded.status, 0) << test.mDirectives << report;
         EXPECT_NE(readFile(index).find(test.mBuiltIns), std::string::npos) << test.mDirectives;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Units with generics, constants and a package whose deferred constant a circuit parameter
+// gives, elaborated at top level, initialised for the analysis and finalised at the end (a
+// failed finalisation would fail the run).
+TEST_F(VhdlLibraries, ElaboratedUnitsTakeTheirPackagesDeferredConstantsFromParameters) {
+    write("p.vhd", "package P is\n  constant K : integer;\nend P;\n"
+                   "use WORK.P.all;\nentity G is\n  generic (N : integer := 3);\nend G;\n"
+                   "architecture RTL of G is\n  constant C : integer := K + N;\n"
+                   "  constant D : real := 1.5;\nbegin\nend RTL;\n"
+                   "use WORK.P.all;\nentity F is\nend F;\n"
+                   "architecture A of F is\n  constant H : integer := K;\nbegin\nend A;\n");
+    const std::string design = ".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=p.vhd\n"
+                               ".VHDL ELABORATE ENTITY=G\n.VHDL ELABORATE ENTITY=F\n";
+    struct Case {
+        const char *mParameter;
+        const char *mNote;
+    } cases[] = {
+        {".PARAM K=7\n", "parameter K assigned to deferred constant K in library WORK package P"},
+        {"", "WARNING: no parameter found for deferred constant K in library WORK package P"},
+    };
+    for (const Case &test : cases) {
+        auto [loaded, report] = run(test.mParameter + design);
+        EXPECT_EQ(loaded.status, 0) << test.mParameter << report;
+        for (const char *line : {test.mNote, "Elaborated library WORK entity G at top level\n",
+                                 "Elaborated library WORK entity F at top level\n"})
+            EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+    }
+    EXPECT_NE(readFile(output("dependencies.ini"))
+                  .find("[work_g_rtl]\ninclude0=work_g.hpp\ninclude1=work_g_rtl.hpp\n"
+                        "include2=std_standard.hpp\n"),
+              std::string::npos)
+        << readFile(output("dependencies.ini"));
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST_F(HostVhdl, LoadsWithoutVhdlLibrariesLeaveNoTrace) {
 }
 
 TEST_F(HostVhdl, ACircuitWithVhdlLibrariesNamesTheGeneratorsRelease) {
-    writeFile(base() + "_top.vhd", "entity top is end top;\n");
+    writeFile(base() + "_top.vhd",
+              "entity top is end top;\narchitecture a of top is begin end a;\n");
     write(".VHDL COMPILE LIBRARY=work SOURCE=" + base() + "_top.vhd\n");
     captured([&] { EXPECT_EQ(KORVA_LoadCircuit(mNetlist.c_str()), 1); });
     std::string text = report();
