@@ -10,10 +10,13 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <type_traits>
 
+#include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
 #include "korva/z3av.h"
@@ -366,6 +369,8 @@ typedef T_Z3AVHandle STANDARD_DOMAIN_TYPE_DriverHandle;
 typedef T_Z3AVHandle STANDARD_INTEGER_DriverHandle;
 typedef T_Z3AVHandle STANDARD_REAL_DriverHandle;
 typedef T_Z3AVHandle STANDARD_TIME_DriverHandle;
+// REAL is the value type of quantities.
+typedef T_MatrixPointer STANDARD_REAL_MatrixPointer;
 
 // The units of TIME as counts of femtoseconds, each unit from the one before.
 inline double STANDARD_TIME_FS(double inValue) {

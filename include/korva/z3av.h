@@ -144,6 +144,9 @@ KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
 #define KORVA_ACTIVE_SOLVER_SIMULATION_TIME                                                        \
     (KORVA_AnalogSolverActive ? KORVA_SimulationAnalogTime : KORVA_SimulationLogicTime)
 
+/* A slot that holds the address of one analog matrix cell (in AC and noise analyses the real
+   part, the imaginary part follows it). */
+typedef double *T_MatrixPointer;
 /* The analog matrix cell (row, column) for a compiled unit's link callback, as
    KORVA_MakeLinkEntry gives it. */
 KORVA_EXPORT int16_t Z3AV_MakeLinkEntry(double **outCell, int32_t inRow, int32_t inColumn);

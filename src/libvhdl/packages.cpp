@@ -400,6 +400,8 @@ void VHDL_Compiler::WritePackageItem(vifNode inDeclaration, PendingList &ioPendi
     case va_implicit_operator_decl:
     case va_implicit_proc_decl:
     case va_use_clause:
+    // A physical type's units are written with its class.
+    case va_phy_unit_decl:
         return;
     case va_disconnection_spec:
         vhdl_FailUnsupported(inDeclaration,
@@ -461,6 +463,8 @@ void VHDL_Compiler::WritePackageBodyItem(vifNode inDeclaration, PendingList &ioP
     case va_implicit_operator_decl:
     case va_implicit_proc_decl:
     case va_use_clause:
+    // A physical type's units are written with its class.
+    case va_phy_unit_decl:
         return;
     case va_variable_decl:
         vhdl_FailUnsupported(inDeclaration,

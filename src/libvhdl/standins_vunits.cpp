@@ -25,7 +25,6 @@ void VHDL_Compiler::WriteDelayedSignalMembers(vifNode, AmsAttributes &) {}
 
 // STANDIN: built with vtypes.
 void VHDL_Compiler::WriteTypeConversionFunctions() {}
-void VHDL_Compiler::WriteTypeDeclaration(vifNode) {}
 
 // STANDIN: built with component and entity instances.
 void VHDL_Compiler::CheckActualsAtFinalize(vifNode) {}
@@ -57,12 +56,6 @@ void VHDL_Compiler::WriteFunctionDeclaration(vifNode, bool) {}
 void VHDL_Compiler::WriteOperatorDeclaration(vifNode, bool) {}
 void VHDL_Compiler::WriteProcedureBody(vifNode) {}
 void VHDL_Compiler::WriteProcedureDeclaration(vifNode, bool) {}
-
-// STANDIN: built with attributes and groups.
-void VHDL_Compiler::WriteAttributeDeclaration(vifNode) {}
-void VHDL_Compiler::WriteAttributeSpecification(vifNode) {}
-void VHDL_Compiler::WriteGroupDeclaration(vifNode) {}
-void VHDL_Compiler::WriteGroupTemplateDeclaration(vifNode) {}
 
 // STANDIN: built with the VHDL-AMS writers.
 void VHDL_Compiler::CollectAnalogUses(vifNode, AnalogUses &) {}

@@ -227,6 +227,8 @@ void VHDL_Compiler::WriteDeclarationMembers(vifNode inUnit, AmsAttributes &inAtt
         case va_implicit_operator_decl:
         case va_implicit_proc_decl:
         case va_use_clause:
+        // A physical type's units are written with its class.
+        case va_phy_unit_decl:
         case va_break_element:
         case va_nature_element_decl:
         case va_step_limit_spec:

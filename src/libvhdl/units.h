@@ -87,5 +87,5 @@ inline bool units_IsSilentItem(vifNode inItem) {
                                 va_func_body, va_proc_body, va_implicit_func_decl,
                                 va_implicit_operator_decl, va_implicit_proc_decl, va_use_clause,
                                 va_break_element, va_nature_element_decl, va_group_decl,
-                                va_group_template_decl});
+                                va_group_template_decl, va_phy_unit_decl});
 }

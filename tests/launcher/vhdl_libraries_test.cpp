@@ -205,3 +205,37 @@ TEST_F(VhdlLibraries, AnArchitecturesGroupTemplatesWriteNoCode) {
 }
 
 } // namespace
+
+namespace {
+
+// A package and an architecture declaring scalar types, subtypes and a physical type, with
+// constants that read their attributes: the units' classes build and the design elaborates.
+TEST_F(VhdlLibraries, UnitsDeclaringScalarTypesBuildAndElaborate) {
+    write("types.vhd", R"(package P is
+  type COLOR is (RED, GREEN, BLUE);
+  subtype SMALL is integer range 7 downto 0;
+  type DIST is range 0 to 1000000000 units UM; MM = 1000 UM; M = 1000 MM; end units;
+  type VOLTS is range -10.0 to 10.0;
+  constant C : COLOR := COLOR'succ(RED);
+  constant D : integer := DIST'pos(3 M);
+end P;
+use WORK.P.all;
+entity T is end T;
+architecture A of T is
+  type STATE is (IDLE, RUN, STOP, HALT);
+  subtype MID is STATE range RUN to STOP;
+  constant K : integer := STATE'pos(MID'right) + SMALL'high;
+  constant V : VOLTS := 2.5;
+begin
+end A;
+)");
+    auto [loaded, report] = run(".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=types.vhd\n"
+                                ".VHDL ELABORATE ENTITY=T\n");
+    EXPECT_EQ(loaded.status, 0) << report;
+    for (const char *file : {"work_p.vhl", "work_t_a.vhl"})
+        EXPECT_TRUE(std::filesystem::exists(output(file))) << file << "\n" << report;
+    EXPECT_NE(report.find("Elaborated library WORK entity T at top level\n"), std::string::npos)
+        << report;
+}
+
+} // namespace
