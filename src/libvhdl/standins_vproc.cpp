@@ -15,12 +15,6 @@ namespace {
 
 } // namespace
 
-// STANDIN: built with vtypes (the default value of a scalar subtype): 0 stands for the left
-// bound, which it is for enumeration types and ranges that start at 0 only.
-void VHDL_Compiler::WriteTypeDefaultValue(vifNode, vifNode) {
-    fputs("0", mStream);
-}
-
 // STANDIN: built with instances (slice members of port actuals, their checks, and the extra
 // arguments of signal parameters in procedure calls).
 void VHDL_Compiler::WriteSliceMembers(vifNode) {}
