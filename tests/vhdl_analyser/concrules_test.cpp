@@ -224,6 +224,25 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
          "Generic Map invalid here (not a component)"},
         {entityWith("  if a = '1' generate end generate;\n"), false,
          "Syntax error : received 'if'\n          while expecting : LABEL"},
+        {entityWith("", "", "  g: for i in 0 to 1 generate end generate;\n"), false,
+         "No generate statement may appear in the entity statement part"},
+        {entityWith("  g: for i in 0 to 1 generate end generate h;\n"), false,
+         "Block labels do not match : H & G"},
+        {entityWith("  g: postponed for i in 0 to 1 generate end generate;\n"), false,
+         "Concurrent statement generate statement may not be postponed"},
+        {"entity f is end f;\narchitecture x of f is begin end x;\n"
+         "entity e is end e;\narchitecture y of e is begin u: entity work.f(x); end y;\n",
+         true, "[Legal in VHDL'93] Syntax error"},
+        {entityWith("  u: pr generic map (1);\n", "  procedure pr (v : integer) is begin end;\n"),
+         false, "Generic Map invalid here (not a component)"},
+        {entityWith("  u: pr port map (1);\n", "  procedure pr is begin end;\n"), false,
+         "Port Map invalid here (not a component)"},
+        {entityWith("  u: component pr;\n", "  procedure pr is begin end;\n"), false,
+         "Illegal name: expecting component name"},
+        {entityWith("  u: entity work.p;\n"), false,
+         "Illegal name WORK.P: expecting entity name instead of package_decl"},
+        {entityWith("  u: s;\n"), false,
+         "Illegal name: expecting component instantiation or procedure call"},
     };
 }
 
