@@ -279,6 +279,37 @@ TEST_F(DeclarationTest, IllegalConcurrentStatementsAreRefusedByGhdl) {
     }
 }
 
+// With no configuration specification, each component instance, in a generate statement too, is
+// noted as unbound; an entity instance names its entity and needs none.
+TEST_F(DeclarationTest, UnboundComponentInstancesAreNoted) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    const char *text =
+        "entity leaf is generic (k : integer := 1); port (i : in bit; o : out bit); end leaf;\n"
+        "architecture a of leaf is begin o <= i; end a;\n"
+        "entity top is port (a : in bit; z, y : out bit); end top;\n"
+        "architecture rtl of top is\n"
+        "  component leaf generic (k : integer := 1); port (i : in bit; o : out bit);\n"
+        "  end component;\n"
+        "begin\n"
+        "  c1: leaf port map (i => a, o => z);\n"
+        "  g: for j in 0 to 1 generate c2: leaf port map (a, open); end generate;\n"
+        "  c3: entity work.leaf(a) generic map (k => 2) port map (i => a, o => y);\n"
+        "end rtl;\n";
+    T_TavikRun run = work("k93", text, {"-k", "93", "-s", "NOTE"});
+    std::string out = run.mOut + run.mErr;
+    EXPECT_EQ(run.mResult, 1) << out;
+    const struct {
+        const char *mInstance;
+        bool mNoted;
+    } cases[] = {{"C1", true}, {"C2", true}, {"C3", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(contains(out, std::string("No configuration has been specified for instance ") +
+                                    c.mInstance + " of component LEAF"),
+                  c.mNoted)
+            << c.mInstance << "\n"
+            << out;
+}
+
 // The nodes of the stored architecture: generated process labels, the implicit GUARD of a
 // guarded block inherited by the block inside it, and the waveform alternatives.
 TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
