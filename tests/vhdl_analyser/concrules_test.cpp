@@ -119,6 +119,17 @@ const char *const kMilestoneDesign =
 const T_Verdict kStoredDesigns[] = {
     {kEveryConcurrentStatement.c_str(), false, true, nullptr},
     {kMilestoneDesign, false, true, nullptr},
+    // A generate body may open with a function, further declarations following it.
+    {"entity e is end e;\n"
+     "architecture a of e is signal s : bit; begin\n"
+     "  g: for i in 0 to 1 generate\n"
+     "    impure function f return bit is begin return s; end f;\n"
+     "    signal t : bit;\n"
+     "  begin\n"
+     "    t <= f;\n"
+     "  end generate;\n"
+     "end a;\n",
+     false, true, nullptr},
     // An aggregate target of out ports is written, not read.
     {"entity e is port (y0, y1 : out bit); end e;\n"
      "architecture a of e is begin (y0, y1) <= bit_vector'(\"01\"); end a;\n",
@@ -233,6 +244,11 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
         {"entity f is end f;\narchitecture x of f is begin end x;\n"
          "entity e is end e;\narchitecture y of e is begin u: entity work.f(x); end y;\n",
          true, "[Legal in VHDL'93] Syntax error"},
+        {entityWith("  g: for i in 0 to 1 generate signal x : bit; begin x <= a; end generate;\n"),
+         true, "[Legal in VHDL'93] Syntax error"},
+        // A parameter whose range failed is hidden in the body.
+        {entityWith("  g: for i in 0 to nowhere generate q <= a after i * 1 ns; end generate;\n"),
+         false, "Name I is unknown"},
         {entityWith("  u: pr generic map (1);\n", "  procedure pr (v : integer) is begin end;\n"),
          false, "Generic Map invalid here (not a component)"},
         {entityWith("  u: pr port map (1);\n", "  procedure pr is begin end;\n"), false,
