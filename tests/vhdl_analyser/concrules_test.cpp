@@ -295,6 +295,23 @@ TEST_F(DeclarationTest, IllegalConcurrentStatementsAreRefusedByGhdl) {
     }
 }
 
+// A 'null' inside a labelled process is the process's own statement: the architecture holds the
+// process alone.
+TEST_F(DeclarationTest, NullInsideALabelledProcessStaysInTheProcess) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    const char *text = "entity e is end e;\n"
+                       "architecture a of e is begin\n"
+                       "  p : process begin null; wait; end process p;\n"
+                       "end a;\n";
+    ASSERT_EQ(work("k93", text, {"-k", "93"}).mResult, 1);
+    vifNode root = load("A/E");
+    ASSERT_NE(root, kVifNullNode);
+    std::vector<int> kinds;
+    vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)),
+                       [&](vifNode inStatement) { kinds.push_back(vif_KindOf(inStatement)); });
+    EXPECT_EQ(kinds, std::vector<int>({va_process_stm}));
+}
+
 // With no configuration specification, each component instance, in a generate statement too, is
 // noted as unbound; an entity instance names its entity and needs none.
 TEST_F(DeclarationTest, UnboundComponentInstancesAreNoted) {

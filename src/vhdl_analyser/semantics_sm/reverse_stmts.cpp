@@ -684,9 +684,8 @@ void reverse_PrintStatement(vifList inList, int inContext) {
             continue;
         }
         state.currentLine = reverse_LineOf(statement, state.currentLine);
-        bool skipNewLine =
-            first && leadingComments &&
-            ((!state.grouping && !state.comments) || (state.grouping && state.comments));
+        // A comment printed before the statement leaves the line open after its text.
+        bool skipNewLine = first && leadingComments && !state.grouping && !state.comments;
         first = false;
         // A refused statement's line begins its own line.
         if (reverse_RefusedIn87(statement)) {
