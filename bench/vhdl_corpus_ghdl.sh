@@ -3,10 +3,11 @@
 # replayed in order with their libraries (create_lib, delete_lib, LIBRARY=), once under -k93
 # beside "ghdl -a --std=93" and once under -k87 beside "ghdl -a --std=87". Each step gets the
 # verdict of each tool (accepted: exit 0 and no error; refused otherwise) and the two must agree,
-# but for the steps listed in bench/vhdl_corpus_differences.txt ("kind file reason" lines), each
-# with its reason. Skips when the corpus or GHDL is absent.
+# but for the differences reviewed in bench/vhdl_corpus_differences.txt, which are reported
+# apart. Skips when the corpus or GHDL is absent. Exits 0 only when every compared step
+# agrees or is reviewed with the verdicts it has now.
 #   bench/vhdl_corpus_ghdl.sh [build-folder] [corpus-folder]
-# With KORVA_CORPUS_VERBOSE=1 every disagreement shows tavik's first error line.
+# With KORVA_CORPUS_VERBOSE=1 every difference not reviewed shows tavik's first error line.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,6 +70,16 @@ ghdl_verdict() {
     fi
 }
 
+# A reviewed difference: "k93|k87 step file tavik-verdict GHDL-verdict reason", where the step is
+# the number of the file's build_compliant_test line in compliant.exp (a file may be built twice).
+reviewed_reason() {
+    awk -v kind="k$1" -v step="$2" -v file="$3" -v ours="$4" -v theirs="$5" '
+        $1 == kind && $2 == step && $3 == file && $4 == ours && $5 == theirs {
+            $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print; found = 1; exit
+        }
+        END { exit !found }' "$reviewed" 2>/dev/null
+}
+
 failed=0
 for kind in 93 87; do
     libs=$work/k$kind
@@ -78,6 +89,8 @@ for kind in 93 87; do
     made=
     make_library WORK
     : >"$work/steps$kind"
+    : >"$work/reviewed$kind"
+    step=0
     grep -v '^#' "$script" | while read -r command argument option; do
         case "$command" in
         create_lib)
@@ -91,6 +104,7 @@ for kind in 93 87; do
             make_library "$name"
             ;;
         build_compliant_test)
+            step=$((step + 1))
             lib=work
             case "$option" in
             LIBRARY=*) lib=${option#LIBRARY=} ;;
@@ -99,18 +113,21 @@ for kind in 93 87; do
             ours=$(tavik_verdict "$upper" "$argument")
             theirs=$(ghdl_verdict "$lib" "$argument")
             if [ "$ours" = "$theirs" ]; then
-                echo "agree $argument $ours" >>"$work/steps$kind"
+                echo "agree $step $argument $ours" >>"$work/steps$kind"
                 continue
             fi
-            echo "differ $argument tavik $ours, GHDL $theirs" >>"$work/steps$kind"
-            if ! grep -q "^k$kind $argument " "$reviewed" 2>/dev/null; then
-                echo "-k$kind $argument: tavik $ours, GHDL $theirs (not in the reviewed list)"
-                if [ "${KORVA_CORPUS_VERBOSE:-0}" = 1 ]; then
-                    grep -m 1 -B 3 '^\[\(Error\|Failure\)\]' "$work/comp.out" || true
-                    head -3 "$work/ghdl.out"
-                fi
-                echo failed >"$work/failed$kind"
+            echo "differ $step $argument tavik $ours, GHDL $theirs" >>"$work/steps$kind"
+            if reason=$(reviewed_reason "$kind" "$step" "$argument" "$ours" "$theirs"); then
+                echo "-k$kind step $step $argument: tavik $ours, GHDL $theirs: $reason" \
+                    >>"$work/reviewed$kind"
+                continue
             fi
+            echo "-k$kind step $step $argument: tavik $ours, GHDL $theirs (not reviewed)"
+            if [ "${KORVA_CORPUS_VERBOSE:-0}" = 1 ]; then
+                grep -m 1 -B 3 '^\[\(Error\|Failure\)\]' "$work/comp.out" || true
+                head -3 "$work/ghdl.out"
+            fi
+            echo failed >"$work/failed$kind"
             ;;
         esac
     done
@@ -118,12 +135,18 @@ for kind in 93 87; do
     agree=$(grep -c '^agree' "$steps" || true)
     differ=$(grep -c '^differ' "$steps" || true)
     both=$(grep -c '^agree .* accepted$' "$steps" || true)
+    listed=$(grep -c . "$work/reviewed$kind" || true)
     echo "-k$kind: $((agree + differ)) steps compared, $agree agree with GHDL ($both accepted by" \
-        "both), $differ differ"
+        "both), $differ differ ($listed of them reviewed)"
+    if [ "$listed" -gt 0 ]; then
+        echo "-k$kind reviewed differences:"
+        sed 's/^/  /' "$work/reviewed$kind"
+    fi
     # A reviewed difference that is gone is stale: the list must say what is true now.
-    grep "^k$kind " "$reviewed" 2>/dev/null | while read -r _ file _; do
-        if grep -q "^agree $file " "$steps"; then
-            echo "-k$kind $file: now agrees with GHDL; drop it from the reviewed list"
+    grep "^k$kind " "$reviewed" 2>/dev/null | while read -r _ number file _; do
+        if grep -q "^agree $number $file " "$steps"; then
+            echo "-k$kind step $number $file: now agrees with GHDL; drop it from the reviewed list"
+            echo failed >"$work/failed$kind"
         fi
     done
     [ -f "$work/failed$kind" ] && failed=1

@@ -67,6 +67,15 @@ const T_Verdict kAggregateCases[] = {
      "  end f;\n"
      "end p;\n",
      false, true, nullptr},
+    // 'others' after positional values covers a range known at run time only.
+    {"entity m is generic (size : natural := 8); end m;\n"
+     "architecture a of m is begin\n"
+     "  process is\n"
+     "    type mem_t is array (natural range 0 to size - 1) of bit_vector(0 to 3);\n"
+     "    variable mem : mem_t := (\"0001\", \"0010\", others => \"0000\");\n"
+     "  begin wait; end process;\n"
+     "end a;\n",
+     false, true, nullptr},
 };
 
 TEST_F(DeclarationTest, AggregatesAreStoredOrRefused) {

@@ -119,6 +119,17 @@ const char *const kMilestoneDesign =
 const T_Verdict kStoredDesigns[] = {
     {kEveryConcurrentStatement.c_str(), false, true, nullptr},
     {kMilestoneDesign, false, true, nullptr},
+    // A generate body may open with a function, further declarations following it.
+    {"entity e is end e;\n"
+     "architecture a of e is signal s : bit; begin\n"
+     "  g: for i in 0 to 1 generate\n"
+     "    impure function f return bit is begin return s; end f;\n"
+     "    signal t : bit;\n"
+     "  begin\n"
+     "    t <= f;\n"
+     "  end generate;\n"
+     "end a;\n",
+     false, true, nullptr},
     // An aggregate target of out ports is written, not read.
     {"entity e is port (y0, y1 : out bit); end e;\n"
      "architecture a of e is begin (y0, y1) <= bit_vector'(\"01\"); end a;\n",
@@ -224,6 +235,30 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
          "Generic Map invalid here (not a component)"},
         {entityWith("  if a = '1' generate end generate;\n"), false,
          "Syntax error : received 'if'\n          while expecting : LABEL"},
+        {entityWith("", "", "  g: for i in 0 to 1 generate end generate;\n"), false,
+         "No generate statement may appear in the entity statement part"},
+        {entityWith("  g: for i in 0 to 1 generate end generate h;\n"), false,
+         "Block labels do not match : H & G"},
+        {entityWith("  g: postponed for i in 0 to 1 generate end generate;\n"), false,
+         "Concurrent statement generate statement may not be postponed"},
+        {"entity f is end f;\narchitecture x of f is begin end x;\n"
+         "entity e is end e;\narchitecture y of e is begin u: entity work.f(x); end y;\n",
+         true, "[Legal in VHDL'93] Syntax error"},
+        {entityWith("  g: for i in 0 to 1 generate signal x : bit; begin x <= a; end generate;\n"),
+         true, "[Legal in VHDL'93] Syntax error"},
+        // A parameter whose range failed is hidden in the body.
+        {entityWith("  g: for i in 0 to nowhere generate q <= a after i * 1 ns; end generate;\n"),
+         false, "Name I is unknown"},
+        {entityWith("  u: pr generic map (1);\n", "  procedure pr (v : integer) is begin end;\n"),
+         false, "Generic Map invalid here (not a component)"},
+        {entityWith("  u: pr port map (1);\n", "  procedure pr is begin end;\n"), false,
+         "Port Map invalid here (not a component)"},
+        {entityWith("  u: component pr;\n", "  procedure pr is begin end;\n"), false,
+         "Illegal name: expecting component name"},
+        {entityWith("  u: entity work.p;\n"), false,
+         "Illegal name WORK.P: expecting entity name instead of package_decl"},
+        {entityWith("  u: s;\n"), false,
+         "Illegal name: expecting component instantiation or procedure call"},
     };
 }
 
@@ -258,6 +293,54 @@ TEST_F(DeclarationTest, IllegalConcurrentStatementsAreRefusedByGhdl) {
                                        "--workdir=" + directory, directory + "/t.vhd"});
         EXPECT_EQ(run.mStatus, 1) << run.mErr;
     }
+}
+
+// A 'null' inside a labelled process is the process's own statement: the architecture holds the
+// process alone.
+TEST_F(DeclarationTest, NullInsideALabelledProcessStaysInTheProcess) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    const char *text = "entity e is end e;\n"
+                       "architecture a of e is begin\n"
+                       "  p : process begin null; wait; end process p;\n"
+                       "end a;\n";
+    ASSERT_EQ(work("k93", text, {"-k", "93"}).mResult, 1);
+    vifNode root = load("A/E");
+    ASSERT_NE(root, kVifNullNode);
+    std::vector<int> kinds;
+    vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)),
+                       [&](vifNode inStatement) { kinds.push_back(vif_KindOf(inStatement)); });
+    EXPECT_EQ(kinds, std::vector<int>({va_process_stm}));
+}
+
+// With no configuration specification, each component instance, in a generate statement too, is
+// noted as unbound; an entity instance names its entity and needs none.
+TEST_F(DeclarationTest, UnboundComponentInstancesAreNoted) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    const char *text =
+        "entity leaf is generic (k : integer := 1); port (i : in bit; o : out bit); end leaf;\n"
+        "architecture a of leaf is begin o <= i; end a;\n"
+        "entity top is port (a : in bit; z, y : out bit); end top;\n"
+        "architecture rtl of top is\n"
+        "  component leaf generic (k : integer := 1); port (i : in bit; o : out bit);\n"
+        "  end component;\n"
+        "begin\n"
+        "  c1: leaf port map (i => a, o => z);\n"
+        "  g: for j in 0 to 1 generate c2: leaf port map (a, open); end generate;\n"
+        "  c3: entity work.leaf(a) generic map (k => 2) port map (i => a, o => y);\n"
+        "end rtl;\n";
+    T_TavikRun run = work("k93", text, {"-k", "93", "-s", "NOTE"});
+    std::string out = run.mOut + run.mErr;
+    EXPECT_EQ(run.mResult, 1) << out;
+    const struct {
+        const char *mInstance;
+        bool mNoted;
+    } cases[] = {{"C1", true}, {"C2", true}, {"C3", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(contains(out, std::string("No configuration has been specified for instance ") +
+                                    c.mInstance + " of component LEAF"),
+                  c.mNoted)
+            << c.mInstance << "\n"
+            << out;
 }
 
 // The nodes of the stored architecture: generated process labels, the implicit GUARD of a

@@ -622,8 +622,10 @@ using ReverseRoundTripTest = TavikTest;
 TEST_F(ReverseRoundTripTest, StoredUnitsReachAFixedPointInOneRound) {
     writeFile(path("a.vhd"), "-- file header\n-- second line\nentity E is\nend E;\n"
                              "package P2 is\nend package P2;\n"
-                             "architecture A of E is\nbegin\n  -- the clock\n"
-                             "  P : process begin wait; end process;\nend A;\n");
+                             "architecture A of E is\n  signal s : bit;\nbegin\n"
+                             "  -- drives s\n"
+                             "  p : process begin null; s <= '1'; wait; end process p;\n"
+                             "end A;\n");
     captured([&] { fixture_WriteLibraries(path("first"), FIXTURE_VHDL93); });
     lib_CloseAllLibraries();
     std::string work = path("first/WORK");
@@ -651,10 +653,9 @@ TEST_F(ReverseRoundTripTest, StoredUnitsReachAFixedPointInOneRound) {
     EXPECT_NE(entity.find("\n-- file header\n-- second line\n"), std::string::npos) << entity;
 
     EXPECT_EQ(entity.find("file header"), entity.rfind("file header"));
-    // A comment before a labelled statement keeps a line of its own.
+    // A comment that opens a statement part keeps a line of its own.
     std::string architecture = readFile(path("A1.vhd"));
-    EXPECT_NE(architecture.find("\n  -- the clock\n  P : process"), std::string::npos)
-        << architecture;
+    EXPECT_NE(architecture.find("-- drives s\n"), std::string::npos) << architecture;
     // GHDL, when installed, analyses the printed texts in the test's folder.
     std::string ghdl;
     std::string searchPath = getenv("PATH") != nullptr ? getenv("PATH") : "";

@@ -59,6 +59,19 @@ const T_Verdict kStatementCases[] = {
     {"package p is procedure pr; end p;\npackage body p is\n"
      "  procedure pr is begin null; end pr;\nend p;\n",
      true, true, nullptr},
+    // The array attributes of an access value are those of the array it designates.
+    {"package p is procedure pr; end p;\npackage body p is\n"
+     "  procedure pr is\n"
+     "    type text is access string;\n"
+     "    type holder is record store : text; end record;\n"
+     "    variable l : text := new string'(\"abc\");\n"
+     "    variable h : holder := (store => new string(1 to 4));\n"
+     "    variable n : natural;\n"
+     "  begin\n"
+     "    n := l'length + h.store'length;\n"
+     "    for i in h.store'range loop h.store(i) := l(l'low); end loop;\n"
+     "  end pr;\nend p;\n",
+     false, true, nullptr},
 };
 
 TEST_F(DeclarationTest, SubprogramBodiesWithEveryStatementAreStored) {

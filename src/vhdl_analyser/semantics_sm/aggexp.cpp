@@ -602,9 +602,11 @@ vifNode aggexp_CheckArrayAggregateLength(ArrayContext &ioContext, size_t inDimen
         }
         if (associationKind == va_others_agg_assoc) {
             othersSeen = true;
+            // Filling the gaps between named choices needs static bounds; after positional
+            // associations 'others' covers whatever the applicable range holds at run time.
             if (applicable != kVifNullNode &&
                 aggexp_Level(aggexp_Constraint(applicable)) != vifEnum::Locally_Static_Evaluation &&
-                !(positional.empty() && named.empty())) {
+                !named.empty()) {
                 aggexp_Fail(kNonStaticChoice);
                 return kVifNullNode;
             }

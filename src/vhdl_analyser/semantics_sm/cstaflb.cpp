@@ -170,14 +170,34 @@ void cstaflb_AnalyzeComponentInstanceOrCall(vifNode inName, vifList &ioCandidate
         cstaflb_Fail();
         return;
     }
+    if (nameStatement && !callOrTarget) {
+        switch (inClass) {
+        case NAME_SIGNATURE:
+            msg_Report(SEVERITY_ERROR, state.expressionPosition,
+                       "Signature is not allowed at this place");
+            break;
+        case NAME_EXPRESSION:
+        case NAME_RANGE:
+            msg_Report(SEVERITY_ERROR, state.expressionPosition,
+                       "Illegal name: expecting component instantiation or procedure call");
+            break;
+        case NAME_ILLEGAL:
+        case NAME_HIDDEN:
+        case NAME_ERROR:
+        case NAME_LABEL:
+            break;
+        default:
+            sem_RuleNotImplemented(kCstaflbSource, __LINE__);
+        }
+        cstaflb_Fail();
+        return;
+    }
     // Assignments, simultaneous statements and calls are the leading-name rule's.
     concstm_AnalyzeCallOrTarget(inName, inClass, ioCandidates);
     if (state.signalTargetStatement)
         gInstance.kind = INSTANCE_TARGET;
     else if (callOrTarget)
         gInstance.kind = INSTANCE_CALL;
-    else if (nameStatement)
-        cstaflb_Fail();
 }
 
 void cstaflb_BeginGenericMap() {

@@ -515,6 +515,12 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
                    attribute);
         return false;
     }
+    // An access value stands for the object it designates (L'LENGTH of a LINE).
+    if (inCode < vifEnum::Simple_Name_Attr && !name3_IsDeclarationPrefix(ioName.prefixNode) &&
+        vif_KindOf(sem_TypeOfNode(ioName.prefixNode)) == va_access_type_decl) {
+        ioName.prefixNode = sem_NewAllocatedName(ioName.prefixNode, position);
+        gPrefix.arrayObject = name3_IsArrayType(sem_TypeOfNode(ioName.prefixNode));
+    }
     const char *refusal = name3_PrefixRefusal(inCode);
     if (refusal != nullptr) {
         msg_Report(SEVERITY_ERROR, position,

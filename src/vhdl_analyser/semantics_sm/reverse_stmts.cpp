@@ -684,8 +684,7 @@ void reverse_PrintStatement(vifList inList, int inContext) {
             continue;
         }
         state.currentLine = reverse_LineOf(statement, state.currentLine);
-        // A comment printed before the statement leaves its line open: the statement starts a
-        // line of its own.
+        // A comment printed before the statement leaves the line open after its text.
         bool skipNewLine = first && leadingComments && !state.grouping && !state.comments;
         first = false;
         // A refused statement's line begins its own line.

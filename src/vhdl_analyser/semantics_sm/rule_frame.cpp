@@ -82,8 +82,11 @@ vifNode frame_LastElement(vifList inList) {
 void frame_ParseNameStatement() {
     int modeClass = MODE_NONE;
     int kind = concstm_ClassifyStatement(modeClass);
+    // The look-ahead stops at the first ';', which may end a statement inside a labelled
+    // process ("p: process begin null;"): only 'null' itself makes a simultaneous null.
+    bool nullStatement = lex_TokenCode == TOKEN_NULL;
     vifList candidates = kVifEmptyList;
-    if (lex_TokenCode == TOKEN_NULL) {
+    if (nullStatement) {
         lex_NextToken();
     } else {
         vifNode name = kVifNullNode;
@@ -101,6 +104,7 @@ void frame_ParseNameStatement() {
         }
         if (!sem_TokenIn(kFrameLabeledStarts))
             sem_SyntaxError(kFrameLabeledStarts);
+        nullStatement = lex_TokenCode == TOKEN_NULL;
         sem_ParseLabeledStatement();
         break;
     case TOKEN_LESS_EQUAL:
@@ -112,7 +116,7 @@ void frame_ParseNameStatement() {
     default:
         break;
     }
-    if (kind == LEADING_SIMULTANEOUS_NULL)
+    if (kind == LEADING_SIMULTANEOUS_NULL && nullStatement)
         sem_NewSimultaneousNull();
     vif_FreeVolatileList(candidates);
 }
