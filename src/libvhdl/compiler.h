@@ -928,4 +928,4 @@ struct VHDL_Compiler::SensitivityEntry {
     std::vector<vifNode> mOwners;
 };
 
-#include "libvhdl/standins_vunits.h"
+#include "libvhdl/standins.h"

@@ -193,6 +193,32 @@ TEST_F(VhdlLibraries, ElaboratedUnitsTakeTheirPackagesDeferredConstantsFromParam
         << readFile(output("dependencies.ini"));
 }
 
+// A configuration selects the architecture its entity elaborates with; one with a declarative
+// part is refused by the generator and fails the load.
+TEST_F(VhdlLibraries, AConfigurationElaboratesItsEntityAndOneWithDeclarationsIsRefused) {
+    const char *entity = "entity E is\n  generic (N : integer := 3);\nend E;\n"
+                         "architecture RTL of E is\n  constant K : integer := N * 2;\nbegin\n"
+                         "end RTL;\n";
+    write("c.vhd", std::string(entity) + "configuration C of E is\n  for RTL\n  end for;\n"
+                                         "end configuration C;\n");
+    auto [loaded, report] = run(".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK SOURCE=c.vhd\n"
+                                ".VHDL ELABORATE ENTITY=E UNIT=C\n");
+    EXPECT_EQ(loaded.status, 0) << report;
+    EXPECT_NE(report.find("Elaborated library WORK entity E unit C at top level\n"),
+              std::string::npos)
+        << report;
+
+    write("d.vhd", std::string(entity) + "configuration D of E is\n  use WORK.all;\n"
+                                         "  for RTL\n  end for;\nend configuration D;\n");
+    auto [refused, refusedReport] = run(".VHDL SET KIND=93\n.VHDL COMPILE LIBRARY=WORK "
+                                        "SOURCE=d.vhd\n.VHDL ELABORATE ENTITY=E UNIT=D\n");
+    EXPECT_EQ(refused.status, 1) << refusedReport;
+    std::string said = refused.out + refused.err;
+    EXPECT_NE(said.find("declarative part is not supported in 'D' configuration declaration"),
+              std::string::npos)
+        << said;
+}
+
 // Group templates and groups of an architecture name things for tools; they write no code.
 TEST_F(VhdlLibraries, AnArchitecturesGroupTemplatesWriteNoCode) {
     write("g.vhd", "entity G is\nend G;\narchitecture A of G is\n  group T is (signal <>);\n"

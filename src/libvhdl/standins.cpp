@@ -1,17 +1,22 @@
-// STANDIN: the writers that other generator work builds, each in its least form so that units
+// STANDIN: writers that later generator work builds, each in its least form so that units
 // without the construct generate and build: collectors gather nothing and writers write nothing,
 // so that a type or subprogram left out fails the unit's build where it is used; a unit holding
-// statements, signals, instances, blocks, generate statements or analog objects, which would
-// simulate without them, is refused instead. Each is marked with the area that builds it.
+// a construct that would simulate without its code (instances, blocks, generate statements,
+// analog objects, composite, access and file types) is refused instead. Each is marked with the
+// area that builds it.
+#include <cstdio>
+#include <string>
+
 #include "korva/messages.h"
 #include "libvhdl/compiler.h"
+#include "libvhdl/names.h"
+#include "libvhdl/reader.h"
 #include "libvhdl/units.h"
 
 namespace {
 
-[[noreturn]] void standins_Refuse(vifNode inNode, const char *inWhat) {
-    std::string text = std::string(inWhat) + " are not generated yet";
-    vhdl_FailUnsupported(inNode, text.c_str());
+[[noreturn]] void standin_Refuse(vifNode inNode, const char *inWhat) {
+    vhdl_FailUnsupported(inNode, (std::string(inWhat) + " not yet supported").c_str());
 }
 
 } // namespace
@@ -23,29 +28,29 @@ void VHDL_Compiler::WriteDelayedSignal(EntryPhase, vifNode, AmsAttributes &) {}
 void VHDL_Compiler::WriteDelayedSignalCode(vifNode, AmsAttributes &) {}
 void VHDL_Compiler::WriteDelayedSignalMembers(vifNode, AmsAttributes &) {}
 
-// STANDIN: built with vtypes.
+// STANDIN: built with the type conversion functions of subprograms.
 void VHDL_Compiler::WriteTypeConversionFunctions() {}
 
 // STANDIN: built with component and entity instances.
 void VHDL_Compiler::CheckActualsAtFinalize(vifNode) {}
 void VHDL_Compiler::WriteAttributeModelInstances(AmsAttributes &) {}
 void VHDL_Compiler::WriteInstantiation(vifNode inNode, vifNode, vifList) {
-    standins_Refuse(inNode, "component and entity instances");
+    standin_Refuse(inNode, "component and entity instances");
 }
 void VHDL_Compiler::WriteSliceIndexBindings(vifNode) {}
 
 // STANDIN: built with blocks and generate statements.
 void VHDL_Compiler::WriteBlockConfigurationDeclarations(vifNode inNode, vifNode) {
-    standins_Refuse(inNode, "block statements");
+    standin_Refuse(inNode, "block statements");
 }
 void VHDL_Compiler::WriteBlockElaboration(vifNode inNode, vifNode, vifList) {
-    standins_Refuse(inNode, "block statements");
+    standin_Refuse(inNode, "block statements");
 }
 void VHDL_Compiler::WriteGenerateAmsBimCall(vifNode) {}
 void VHDL_Compiler::WriteGenerateAmsConvergeCall(vifNode) {}
 void VHDL_Compiler::WriteGenerateAmsLinkCall(vifNode) {}
 void VHDL_Compiler::WriteGenerateConfigurationClass(vifNode inNode, vifNode) {
-    standins_Refuse(inNode, "generate statements");
+    standin_Refuse(inNode, "generate statements");
 }
 void VHDL_Compiler::WriteGenerateFinalizeCall(vifNode) {}
 void VHDL_Compiler::WriteGenerateInitializeCall(vifNode) {}
@@ -77,7 +82,7 @@ void VHDL_Compiler::ExtractMatrixPointers(vifNode inUnit, StatementList &) {
                                            va_simultaneous_if_stm, va_simultaneous_procedural_stm});
     });
     if (analog)
-        standins_Refuse(inUnit, "VHDL-AMS quantities, terminals and simultaneous statements");
+        standin_Refuse(inUnit, "VHDL-AMS quantities, terminals and simultaneous statements");
 }
 bool VHDL_Compiler::GetQuantityTolerances(vifNode, ToleranceList &) {
     return false;
@@ -129,3 +134,64 @@ void VHDL_Compiler::WriteThroughQuantities(CodeSection, EntryPhase, TerminalTabl
 void VHDL_Compiler::WriteToleranceMemberDefinitions(ToleranceList &, const char *) {}
 void VHDL_Compiler::WriteToleranceMembers(ToleranceList &) {}
 void VHDL_Compiler::WriteToleranceStatics(ToleranceList &, const char *) {}
+
+// STANDIN: built with instances (slice members of port actuals, their checks, and the extra
+// arguments of signal parameters in procedure calls).
+void VHDL_Compiler::WriteSliceMembers(vifNode) {}
+void VHDL_Compiler::WriteSliceInitialisers(vifNode) {}
+void VHDL_Compiler::CheckActualsAtInitialize(vifNode) {}
+void VHDL_Compiler::WriteSignalActualExtras(vifNode inAssociation, vifNode, bool) {
+    vifNode formal = vifGet_has_formal(inAssociation);
+    if (vhdl_IsKind(formal, {va_subp_param_decl}) && vifGet_has_class(formal) == 2)
+        standin_Refuse(inAssociation, "signal parameter");
+}
+
+// STANDIN: built with blocks and generate statements (their classes and code).
+void VHDL_Compiler::WriteGenerateClass(vifNode inGenerate) {
+    standin_Refuse(inGenerate, "generate statement");
+}
+void VHDL_Compiler::WriteGenerateStatementCode(vifNode inGenerate) {
+    standin_Refuse(inGenerate, "generate statement");
+}
+void VHDL_Compiler::WriteBlockNestedRegions(vifNode inBlock, vifNode, vifList) {
+    standin_Refuse(inBlock, "block statement");
+}
+
+// STANDIN: built with 'DELAYED signals (their drivers).
+void VHDL_Compiler::WriteDelayedSignalDriver(int16_t, vifNode, vifNode, vifNode inAttribute) {
+    standin_Refuse(inAttribute, "'DELAYED signal");
+}
+
+// STANDIN: the class writers of array and record types and natures, and of access and file
+// types, are not built yet; a declaration of one of those kinds is refused as not supported.
+void VHDL_Compiler::WriteArrayType(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteArrayDelayedList(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteRecordType(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteRecordDelayedList(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteArrayNature(vifNode inNature) {
+    vhdl_FailNotYetSupported(inNature, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteRecordNature(vifNode inNature) {
+    vhdl_FailNotYetSupported(inNature, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteAccessType(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
+
+void VHDL_Compiler::WriteFileType(vifNode inType) {
+    vhdl_FailNotYetSupported(inType, VHDL_HERE);
+}
