@@ -31,7 +31,7 @@ int32_t lex_BasedValue = 0;
 namespace {
 
 struct T_LexSource {
-    std::vector<char> mText; // the text, a NUL and spare bytes
+    std::string mText; // the text, a NUL and spare bytes
     std::vector<uint8_t> mMarks;
     char *mEnd = nullptr;    // the NUL that ends the text
     unsigned char mChar = 0; // the current character, a to z upper-cased
@@ -535,8 +535,13 @@ vifRef lex_Copy(bool inUpper) {
 } // namespace
 
 void lex_SetSource(const char *inText, size_t inLength) {
+    lex_TakeSource(std::string(inText, inLength));
+}
+
+void lex_TakeSource(std::string &&ioText) {
+    size_t inLength = ioText.size();
     gLex = T_LexSource();
-    gLex.mText.assign(inText, inText + inLength);
+    gLex.mText = std::move(ioText);
     gLex.mText.resize(inLength + 8, '\0');
     gLex.mMarks.assign(inLength + 8, 0);
     gLex.mEnd = gLex.mText.data() + inLength;

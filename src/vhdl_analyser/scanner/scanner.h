@@ -44,6 +44,8 @@ extern int32_t lex_BasedValue;
 
 // Takes a design file's text; the scanner keeps its own NUL-terminated copy and zeroed marks.
 void lex_SetSource(const char *inText, size_t inLength);
+// The same with the text's own buffer, which a reader sized with 8 spare bytes (no copy then).
+void lex_TakeSource(std::string &&ioText);
 int16_t lex_Init();
 void lex_InitTables();
 void lex_FreeTables();

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
@@ -58,18 +60,22 @@ bool session_OpenDesignFile(const std::string &inName) {
     static const char *const kExtensions[] = {"", ".vhd", ".vhdl", ".v", ".VHD", ".VHDL", ".V"};
     for (const char *extension : kExtensions) {
         std::string name = inName + extension;
-        std::ifstream in(name, std::ios::binary);
-        if (!in)
+        int opened = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0)
             continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
+        // Read once into the scanner's own buffer, with its spare bytes: a long design file is
+        // copied no further.
+        struct stat file = {};
+        std::string bytes;
+        bool read = fstat(opened, &file) == 0 &&
+                    lib_ReadDescriptor(opened, static_cast<size_t>(file.st_size) + 8, bytes);
+        close(opened);
+        if (!read) {
             session_PrintError("QELT is unable to open file %s", name.c_str());
             return false;
         }
         gVifStore.mSourceName = name;
-        std::string bytes = text.str();
-        lex_SetSource(bytes.data(), bytes.size());
+        lex_TakeSource(std::move(bytes));
         return true;
     }
     msg_EmitErrorText("[Error] Can't open input file %s (tried extensions .vhd, .vhdl, .v - upper "

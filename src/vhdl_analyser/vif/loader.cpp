@@ -99,7 +99,7 @@ uint64_t gLoaderNextSerial = 1;
 // Written bytes no unit has loaded yet, oldest first, within a budget: a long design file would
 // otherwise hold every unit it writes (each new block is fresh memory the system must map). Bytes
 // given up are read back from their file when a unit needs them.
-constexpr size_t kLoaderWrittenBudget = size_t(8) << 20;
+constexpr size_t kLoaderWrittenBudget = size_t(1) << 20;
 std::deque<std::string> gLoaderWrittenOrder;
 size_t gLoaderWrittenBytes = 0;
 
