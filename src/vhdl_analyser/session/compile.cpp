@@ -40,6 +40,38 @@ void compile_AnalyseNamed(const std::string &inName, bool inAnnounce) {
     gVifStore.mSourceName.clear();
 }
 
+// Reads a design file once, into the scanner's own buffer when its size is known (a long file is
+// copied no further); a pipe or device is read whole first.
+bool compile_ReadSource(int inDescriptor) {
+    struct stat file = {};
+    if (fstat(inDescriptor, &file) != 0)
+        return false;
+    if (!S_ISREG(file.st_mode)) {
+        std::string bytes;
+        if (!lib_ReadDescriptor(inDescriptor, 0, bytes))
+            return false;
+        lex_SetSource(bytes.data(), bytes.size());
+        return true;
+    }
+    auto capacity = static_cast<size_t>(file.st_size);
+    char *text = lex_PrepareSource(capacity);
+    if (text == nullptr)
+        return false;
+    size_t done = 0;
+    while (done < capacity) {
+        ssize_t count = read(inDescriptor, text + done, capacity - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        done += static_cast<size_t>(count);
+    }
+    lex_SetSourceLength(done);
+    return true;
+}
+
 } // namespace
 
 T_AnalysisSwitches::T_AnalysisSwitches()
@@ -63,19 +95,13 @@ bool session_OpenDesignFile(const std::string &inName) {
         int opened = open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (opened < 0)
             continue;
-        // Read once into the scanner's own buffer, with its spare bytes: a long design file is
-        // copied no further.
-        struct stat file = {};
-        std::string bytes;
-        bool read = fstat(opened, &file) == 0 &&
-                    lib_ReadDescriptor(opened, static_cast<size_t>(file.st_size) + 8, bytes);
+        bool read = compile_ReadSource(opened);
         close(opened);
         if (!read) {
             session_PrintError("QELT is unable to open file %s", name.c_str());
             return false;
         }
         gVifStore.mSourceName = name;
-        lex_TakeSource(std::move(bytes));
         return true;
     }
     msg_EmitErrorText("[Error] Can't open input file %s (tried extensions .vhd, .vhdl, .v - upper "
