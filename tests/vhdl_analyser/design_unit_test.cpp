@@ -226,7 +226,8 @@ TEST_F(DesignUnitTest, AFailedUnitFailsTheRunButKeepsTheUnitsBeforeIt) {
     EXPECT_EQ(kindOf("F"), 0);
     EXPECT_EQ(kindOf("H"), 1);
     // A rule not built yet ends the file at that unit.
-    result = comp("entity E2 is end;\nconfiguration F2 of E2 is\n  for A\n  end for;\nend;\nentity H2 is end;\n");
+    result = comp("entity E2 is end;\nconfiguration F2 of E2 is\n  for A\n  end for;\nend;\nentity "
+                  "H2 is end;\n");
     EXPECT_EQ(result.mResult, 0);
     EXPECT_TRUE(says(result, "VHDL rule not yet implemented")) << result.mErr;
     EXPECT_EQ(kindOf("E2"), 1);
@@ -528,6 +529,28 @@ TEST_F(DesignUnitTest, NamesAndExpressionsAgreeWithGhdl) {
          "architecture A of N8 is begin\n  WORK.A;\nend;\n",
          5},
         {"use WORK.FIX;\nentity N9 is end;\narchitecture A of N9 is begin\n  FIX.all;\nend;\n", 4},
+    };
+    compareWithGhdl(cases);
+}
+
+// An interface object is not visible in its own declaration and hides nothing there: a port
+// named like its subtype takes that subtype. From the end of its declaration on it hides as any
+// declaration does, and an object declared in a declarative part hides from its start.
+TEST_F(DesignUnitTest, AnInterfaceObjectHidesNothingInItsOwnDeclaration) {
+    const std::string package = "package Q is\n  constant C : INTEGER := 3;\n  subtype VELOCITY "
+                                "is REAL;\nend;\nuse WORK.Q.all;\n";
+    const std::string texts[] = {
+        package + "entity E1 is\n  generic (C : INTEGER := C);\n  port (VELOCITY : in "
+                  "VELOCITY);\nend;\n",
+        package + "package P2 is\n  procedure P (VELOCITY : in VELOCITY);\nend;\n",
+        package + "entity E3 is\n  port (VELOCITY : in VELOCITY; W : in VELOCITY);\nend;\n",
+        package + "entity E4 is\n  generic (G : INTEGER := 1; K : INTEGER := G);\nend;\n",
+        package + "entity E5 is end;\narchitecture A of E5 is\n  signal VELOCITY : "
+                  "VELOCITY;\nbegin\nend;\n",
+    };
+    const T_GhdlCase cases[] = {
+        {texts[0].c_str(), 0}, {texts[1].c_str(), 0}, {texts[2].c_str(), 7},
+        {texts[3].c_str(), 7}, {texts[4].c_str(), 8},
     };
     compareWithGhdl(cases);
 }
