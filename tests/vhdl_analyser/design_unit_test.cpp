@@ -555,4 +555,22 @@ TEST_F(DesignUnitTest, AnInterfaceObjectHidesNothingInItsOwnDeclaration) {
     compareWithGhdl(cases);
 }
 
+// A formal of an unconstrained array type associated element by element: its range takes the
+// direction of the index subtype, which the type names without a range of its own.
+TEST_F(DesignUnitTest, AFormalAssociatedByElementsTakesItsIndexSubtypesDirection) {
+    auto call = [](const std::string &inType, const std::string &inDeclarations) {
+        return "entity E is end;\narchitecture A of E is\n" + inDeclarations +
+               "  procedure P (signal BV : out " + inType +
+               ") is\n  begin\n    BV <= (BV'RANGE => '0');\n  end;\n  signal S0, S1 : BIT;\n"
+               "begin\n  P(BV(0) => S0, BV(1) => S1);\nend;\n";
+    };
+    const std::string texts[] = {
+        call("BIT_VECTOR", ""),
+        call("DV", "  subtype D is INTEGER range 7 downto 0;\n  type DV is array (D range <>) of "
+                   "BIT;\n"),
+    };
+    const T_GhdlCase cases[] = {{texts[0].c_str(), 0}, {texts[1].c_str(), 0}};
+    compareWithGhdl(cases);
+}
+
 } // namespace
