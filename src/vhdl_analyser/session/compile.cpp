@@ -58,16 +58,8 @@ bool compile_ReadSource(int inDescriptor) {
     if (text == nullptr)
         return false;
     size_t done = 0;
-    while (done < capacity) {
-        ssize_t count = read(inDescriptor, text + done, capacity - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return false;
-        if (count == 0)
-            break;
-        done += static_cast<size_t>(count);
-    }
+    if (!lib_ReadInto(inDescriptor, text, capacity, done))
+        return false;
     lex_SetSourceLength(done);
     return true;
 }
