@@ -108,4 +108,26 @@ TEST_F(CallTest, AttributesAgreeWithGhdl) {
     compareWithGhdl(cases);
 }
 
+// An access value that designates an array stands for that array before an array attribute
+// (L'LENGTH of a LINE); one that designates a scalar is no array prefix.
+TEST_F(DesignUnitTest, ArrayAttributesReadTheArrayAnAccessValueDesignates) {
+    auto process = [](const std::string &inType, const std::string &inStatement) {
+        return "entity E is end;\narchitecture A of E is begin\n  process\n    type P is access " +
+               inType + ";\n    variable V : P;\n    variable N : INTEGER;\n  begin\n    " +
+               inStatement + "\n    wait;\n  end process;\nend;\n";
+    };
+    const std::string texts[] = {
+        process("STRING", "N := V'LENGTH + V'HIGH + V'LEFT(1);"),
+        process("STRING", "for I in V'RANGE loop N := I; end loop;"),
+        process("BIT_VECTOR", "for I in V'REVERSE_RANGE loop N := I; end loop;"),
+        process("STRING", "N := V.all'LOW;"),
+        process("INTEGER", "N := V'LENGTH;"),
+    };
+    const T_GhdlCase cases[] = {
+        {texts[0].c_str(), 0}, {texts[1].c_str(), 0}, {texts[2].c_str(), 0},
+        {texts[3].c_str(), 0}, {texts[4].c_str(), 8},
+    };
+    compareWithGhdl(cases);
+}
+
 } // namespace

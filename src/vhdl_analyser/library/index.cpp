@@ -82,20 +82,29 @@ bool lib_ReadWholeFile(const std::string &inPath, std::string &outBytes) {
     return good;
 }
 
-bool lib_ReadDescriptor(int inDescriptor, size_t inSize, std::string &outBytes) {
-    outBytes.resize(inSize + 1);
-    size_t done = 0;
-    for (;;) {
-        if (done == outBytes.size())
-            outBytes.resize(2 * outBytes.size());
-        ssize_t count = read(inDescriptor, outBytes.data() + done, outBytes.size() - done);
+bool lib_ReadInto(int inDescriptor, char *outBuffer, size_t inCapacity, size_t &ioDone) {
+    while (ioDone < inCapacity) {
+        ssize_t count = read(inDescriptor, outBuffer + ioDone, inCapacity - ioDone);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
             return false;
         if (count == 0)
             break;
-        done += static_cast<size_t>(count);
+        ioDone += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+bool lib_ReadDescriptor(int inDescriptor, size_t inSize, std::string &outBytes) {
+    outBytes.resize(inSize + 1);
+    size_t done = 0;
+    for (;;) {
+        if (!lib_ReadInto(inDescriptor, outBytes.data(), outBytes.size(), done))
+            return false;
+        if (done < outBytes.size())
+            break;
+        outBytes.resize(2 * outBytes.size());
     }
     outBytes.resize(done);
     return true;

@@ -69,6 +69,8 @@ uint32_t lib_WordAt(const unsigned char *inBytes);
 void lib_AppendWord(std::string &ioBytes, uint32_t inWord);
 // The whole file; false when it cannot be read.
 bool lib_ReadWholeFile(const std::string &inPath, std::string &outBytes);
+// Reads into the buffer from ioDone up to its capacity or the end of the file.
+bool lib_ReadInto(int inDescriptor, char *outBuffer, size_t inCapacity, size_t &ioDone);
 // Everything left to read from a descriptor (left open), of about the size given.
 bool lib_ReadDescriptor(int inDescriptor, size_t inSize, std::string &outBytes);
 // Writes beside the target and renames into place; false (errno set) on any failure.

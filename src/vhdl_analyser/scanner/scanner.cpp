@@ -4,6 +4,9 @@
 #include "vhdl_analyser/scanner/scanner.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,9 +33,58 @@ int32_t lex_BasedValue = 0;
 
 namespace {
 
+// The text with a NUL and spare bytes, then one mark per byte, in one zeroed mapping that starts
+// on a large page: a long design file is filled page by page, and each small page is one fault.
+class T_LexBlock {
+public:
+    T_LexBlock() = default;
+    T_LexBlock(const T_LexBlock &) = delete;
+    T_LexBlock &operator=(const T_LexBlock &) = delete;
+    T_LexBlock &operator=(T_LexBlock &&ioOther) noexcept {
+        std::swap(mMapping, ioOther.mMapping);
+        std::swap(mMappingBytes, ioOther.mMappingBytes);
+        std::swap(mText, ioOther.mText);
+        std::swap(mMarks, ioOther.mMarks);
+        return *this;
+    }
+    ~T_LexBlock() {
+        if (mMapping != nullptr)
+            munmap(mMapping, mMappingBytes);
+    }
+
+    // Room for a text of that length; false when the system has none.
+    bool Allocate(size_t inLength) {
+        constexpr size_t kLarge = size_t(2) << 20;
+        size_t bytes = 2 * (inLength + kLexSpare);
+        size_t mapped = bytes + kLarge;
+        void *mapping =
+            mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
+            return false;
+        *this = T_LexBlock();
+        mMapping = mapping;
+        mMappingBytes = mapped;
+        auto start = (reinterpret_cast<uintptr_t>(mapping) + kLarge - 1) & ~uintptr_t(kLarge - 1);
+        if (bytes >= kLarge)
+            madvise(reinterpret_cast<void *>(start), (bytes + kLarge - 1) & ~(kLarge - 1),
+                    MADV_HUGEPAGE);
+        mText = reinterpret_cast<char *>(start);
+        mMarks = reinterpret_cast<uint8_t *>(mText + inLength + kLexSpare);
+        return true;
+    }
+    char *Text() const { return mText; }
+    uint8_t *Marks() const { return mMarks; }
+
+private:
+    static constexpr size_t kLexSpare = 8;
+    void *mMapping = nullptr;
+    size_t mMappingBytes = 0;
+    char *mText = nullptr;
+    uint8_t *mMarks = nullptr;
+};
+
 struct T_LexSource {
-    std::vector<char> mText; // the text, a NUL and spare bytes
-    std::vector<uint8_t> mMarks;
+    T_LexBlock mBlock;
     char *mEnd = nullptr;    // the NUL that ends the text
     unsigned char mChar = 0; // the current character, a to z upper-cased
     bool mLiteral = false;   // an apostrophe now starts a character literal
@@ -535,13 +587,25 @@ vifRef lex_Copy(bool inUpper) {
 } // namespace
 
 void lex_SetSource(const char *inText, size_t inLength) {
+    char *text = lex_PrepareSource(inLength);
+    if (text == nullptr)
+        throw std::bad_alloc();
+    memcpy(text, inText, inLength);
+    lex_SetSourceLength(inLength);
+}
+
+char *lex_PrepareSource(size_t inCapacity) {
     gLex = T_LexSource();
-    gLex.mText.assign(inText, inText + inLength);
-    gLex.mText.resize(inLength + 8, '\0');
-    gLex.mMarks.assign(inLength + 8, 0);
-    gLex.mEnd = gLex.mText.data() + inLength;
-    lex_UnitTextStart = gLex.mText.data();
-    lex_Marks = gLex.mMarks.data();
+    lex_UnitTextStart = lex_Cursor = lex_TokenStart = lex_LineStart = lex_PreviousTokenStart =
+        nullptr;
+    lex_Marks = nullptr;
+    return gLex.mBlock.Allocate(inCapacity) ? gLex.mBlock.Text() : nullptr;
+}
+
+void lex_SetSourceLength(size_t inLength) {
+    gLex.mEnd = gLex.mBlock.Text() + inLength;
+    lex_UnitTextStart = gLex.mBlock.Text();
+    lex_Marks = gLex.mBlock.Marks();
     lex_Cursor = lex_TokenStart = lex_LineStart = lex_PreviousTokenStart = lex_UnitTextStart;
     lex_Line = 1;
 }
@@ -777,7 +841,7 @@ void lex_EndOfInput() {
 }
 
 const char *lex_SourceStart() {
-    return gLex.mEnd != nullptr ? gLex.mText.data() : nullptr;
+    return gLex.mEnd != nullptr ? gLex.mBlock.Text() : nullptr;
 }
 
 const char *lex_SourceEnd() {
@@ -785,10 +849,10 @@ const char *lex_SourceEnd() {
 }
 
 uint8_t lex_MarkAt(const char *inPoint) {
-    return gLex.mMarks[static_cast<size_t>(inPoint - gLex.mText.data())];
+    return gLex.mBlock.Marks()[inPoint - gLex.mBlock.Text()];
 }
 
 void lex_MoveUnitStart(char *inStart) {
-    lex_Marks = gLex.mMarks.data() + (inStart - gLex.mText.data());
+    lex_Marks = gLex.mBlock.Marks() + (inStart - gLex.mBlock.Text());
     lex_UnitTextStart = inStart;
 }

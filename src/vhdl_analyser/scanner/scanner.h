@@ -44,6 +44,10 @@ extern int32_t lex_BasedValue;
 
 // Takes a design file's text; the scanner keeps its own NUL-terminated copy and zeroed marks.
 void lex_SetSource(const char *inText, size_t inLength);
+// The same in two steps, for a reader that fills the scanner's own buffer: room for a text of
+// up to that many bytes (nullptr when there is none), then the length it holds.
+char *lex_PrepareSource(size_t inCapacity);
+void lex_SetSourceLength(size_t inLength);
 int16_t lex_Init();
 void lex_InitTables();
 void lex_FreeTables();

@@ -138,14 +138,19 @@ void compform_Places(vifNode inEntry, int32_t &outLow, int32_t &outHigh) {
 }
 
 // The unconstrained formal's range at the top level: of its index subtype's direction, its
-// bounds set once the list is complete.
+// bounds set once the list is complete. An index subtype named without a range of its own
+// (bit_vector's NATURAL) gives its subtype's.
 vifNode compform_OpenRange(vifNode inIndexRange) {
-    bool ascending = vifGet_has_direction(inIndexRange) != vifEnum::VIF_Direction_Descending;
+    vifNode index = sem_EffectiveConstraint(inIndexRange);
+    int direction = vif_HasAttribute(index, vifAttr_has_direction)
+                        ? vifGet_has_direction(index)
+                        : static_cast<int>(vifEnum::VIF_Direction_Ascending);
+    bool ascending = direction != vifEnum::VIF_Direction_Descending;
     vifNode range = vif_AllocPermanentNode(ascending ? va_ascending_range_constraint
                                                      : va_descending_range_constraint);
-    vifSet_has_direction(range, vifGet_has_direction(inIndexRange));
-    vifSet_is_type(range, vifGet_is_type(inIndexRange));
-    vifSet_is_subtype(range, vifGet_is_subtype(inIndexRange));
+    vifSet_has_direction(range, direction);
+    vifSet_is_type(range, vifGet_is_type(index));
+    vifSet_is_subtype(range, vifGet_is_subtype(index));
     vifSet_has_evaluation_time(range, vifEnum::Locally_Static_Evaluation);
     vifSet_has_null_range_indicator(range, vifEnum::VIF_Range_Is_Not_Null);
     return range;

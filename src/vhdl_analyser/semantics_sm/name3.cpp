@@ -874,6 +874,12 @@ void name3b_AnalyzeQualifiedOrAttribute(NameState &ioName) {
             name3_Illegal(ioName);
             return;
         }
+        // An access value that designates an array stands for that array (an implicit
+        // dereference), as L'LENGTH of a LINE reads.
+        if (vif_KindOf(sem_TypeOfNode(node)) == va_access_type_decl &&
+            name3_IsArrayType(
+                sem_TypeOfNode(sem_DesignatedConstraint(vifGet_has_constraint(node)))))
+            node = sem_NewAllocatedName(node, ioName.position);
         gPrefix.arrayObject = name3_IsArrayType(sem_TypeOfNode(node));
         ioName.prefixNode = node;
         return;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
@@ -33,11 +34,30 @@ const char *visibility_Name(SymbolEntry inEntry) {
     return vif_Text(vifGet_has_simple_name(inEntry));
 }
 
+// An interface object hides nothing in its own declaration: "velocity : in velocity" names the
+// subtype outside, as other analysers read a port named like its type. From the end of its
+// declaration on, it hides as any other.
+bool visibility_InOwnInterfaceDeclaration(SymbolEntry inEntry) {
+    int objectClass = gAnalysis.objectClass;
+    if (objectClass != OBJECT_GENERIC && objectClass != OBJECT_PORT &&
+        objectClass != OBJECT_PARAMETER)
+        return false;
+    const ReferenceStack &declared = gScopes.IdentifierListStack;
+    for (int32_t i = declared.base; i <= declared.top; i++) {
+        vifNode object = declared.items[static_cast<size_t>(i)];
+        if (vif_HasAttribute(object, vifAttr_has_id) && vifGet_has_id(object) == inEntry)
+            return true;
+    }
+    return false;
+}
+
 // Whether a scope above the given one, up to the top, declares the name.
 bool visibility_DeclaredAbove(int32_t inScope, const char *inName) {
-    for (int32_t g = inScope + 1; g <= gScopes.depth; g++)
-        if (symtab_Find(gScopes.scopes[g].region, inName) != kVifNullNode)
+    for (int32_t g = inScope + 1; g <= gScopes.depth; g++) {
+        SymbolEntry entry = symtab_Find(gScopes.scopes[g].region, inName);
+        if (entry != kVifNullNode && !visibility_InOwnInterfaceDeclaration(entry))
             return true;
+    }
     return false;
 }
 
@@ -57,6 +77,8 @@ enum VisibilityStep { STEP_RETURN, STEP_CONTINUE };
 VisibilityStep visibility_TakeEntry(SymbolEntry inEntry, int32_t inScope, const char *inName,
                                     vifList &ioList, int &ioResult, bool &outOverloaded) {
     if (sem_IsHiddenEntry(inEntry)) {
+        if (visibility_InOwnInterfaceDeclaration(inEntry))
+            return STEP_CONTINUE;
         ioResult = LOOKUP_ILLEGAL;
         return STEP_RETURN;
     }

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
@@ -38,6 +40,30 @@ void compile_AnalyseNamed(const std::string &inName, bool inAnnounce) {
     gVifStore.mSourceName.clear();
 }
 
+// Reads a design file once, into the scanner's own buffer when its size is known (a long file is
+// copied no further); a pipe or device is read whole first.
+bool compile_ReadSource(int inDescriptor) {
+    struct stat file = {};
+    if (fstat(inDescriptor, &file) != 0)
+        return false;
+    if (!S_ISREG(file.st_mode)) {
+        std::string bytes;
+        if (!lib_ReadDescriptor(inDescriptor, 0, bytes))
+            return false;
+        lex_SetSource(bytes.data(), bytes.size());
+        return true;
+    }
+    auto capacity = static_cast<size_t>(file.st_size);
+    char *text = lex_PrepareSource(capacity);
+    if (text == nullptr)
+        return false;
+    size_t done = 0;
+    if (!lib_ReadInto(inDescriptor, text, capacity, done))
+        return false;
+    lex_SetSourceLength(done);
+    return true;
+}
+
 } // namespace
 
 T_AnalysisSwitches::T_AnalysisSwitches()
@@ -58,18 +84,16 @@ bool session_OpenDesignFile(const std::string &inName) {
     static const char *const kExtensions[] = {"", ".vhd", ".vhdl", ".v", ".VHD", ".VHDL", ".V"};
     for (const char *extension : kExtensions) {
         std::string name = inName + extension;
-        std::ifstream in(name, std::ios::binary);
-        if (!in)
+        int opened = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (opened < 0)
             continue;
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) {
+        bool read = compile_ReadSource(opened);
+        close(opened);
+        if (!read) {
             session_PrintError("QELT is unable to open file %s", name.c_str());
             return false;
         }
         gVifStore.mSourceName = name;
-        std::string bytes = text.str();
-        lex_SetSource(bytes.data(), bytes.size());
         return true;
     }
     msg_EmitErrorText("[Error] Can't open input file %s (tried extensions .vhd, .vhdl, .v - upper "

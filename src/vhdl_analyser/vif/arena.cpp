@@ -29,6 +29,9 @@ bool arena_Reserve() {
     if (base == MAP_FAILED)
         return false;
     gVifArenaBase = static_cast<uint8_t *>(base);
+    // Large pages where the system offers them: a long analysis touches its arena page by page,
+    // and each small page is one fault.
+    madvise(base, kArenaSpan, MADV_HUGEPAGE);
     return true;
 }
 

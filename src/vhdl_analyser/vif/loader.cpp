@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +96,19 @@ std::unordered_map<std::string, T_LoaderKept> gLoaderKept; // by unit file path
 std::unordered_map<vifRef, uint64_t> gLoaderSerials;       // kept record to its serial
 uint64_t gLoaderNextSerial = 1;
 
+// Written bytes no unit has loaded yet, oldest first, within a budget: a long design file would
+// otherwise hold every unit it writes (each new block is fresh memory the system must map). Bytes
+// given up are read back from their file when a unit needs them.
+constexpr size_t kLoaderWrittenBudget = size_t(1) << 20;
+std::deque<std::string> gLoaderWrittenOrder;
+size_t gLoaderWrittenBytes = 0;
+
+// The written bytes of the entry leave the budget.
+void loader_ReleaseWritten(const T_LoaderKept &inEntry) {
+    if (inEntry.mWritten && inEntry.mRecord == 0)
+        gLoaderWrittenBytes -= std::min(gLoaderWrittenBytes, inEntry.mBytes.size());
+}
+
 bool loader_SameFile(const struct stat &inA, const struct stat &inB) {
     return inA.st_dev == inB.st_dev && inA.st_ino == inB.st_ino && inA.st_size == inB.st_size &&
            inA.st_mtim.tv_sec == inB.st_mtim.tv_sec && inA.st_mtim.tv_nsec == inB.st_mtim.tv_nsec;
@@ -133,6 +147,7 @@ void loader_Discard(const std::string &inPath) {
     if (found == gLoaderKept.end())
         return;
     vifRef record = found->second.mRecord;
+    loader_ReleaseWritten(found->second);
     gLoaderSerials.erase(record);
     if (loader_IsRegistered(record))
         vif_ReleaseKeptUnitRecord(record);
@@ -185,6 +200,7 @@ T_LoaderSource loader_Probe(const std::string &inPath, const std::string &inUnit
             source.mFound = true;
             source.mWritten = entry.mWritten;
             source.mFile = entry.mFile;
+            loader_ReleaseWritten(entry);
             source.mBytes = std::move(entry.mBytes);
             gLoaderKept.erase(kept);
             return source;
@@ -211,6 +227,15 @@ void vif_KeepWrittenUnit(const std::string &inPath, const struct stat &inFile,
     entry.mFile = inFile;
     entry.mWritten = true;
     entry.mBytes = std::move(ioBytes);
+    gLoaderWrittenBytes += entry.mBytes.size();
+    gLoaderWrittenOrder.push_back(inPath);
+    while (gLoaderWrittenBytes > kLoaderWrittenBudget && !gLoaderWrittenOrder.empty()) {
+        std::string path = std::move(gLoaderWrittenOrder.front());
+        gLoaderWrittenOrder.pop_front();
+        auto oldest = gLoaderKept.find(path);
+        if (oldest != gLoaderKept.end() && oldest->second.mWritten && oldest->second.mRecord == 0)
+            loader_Discard(path);
+    }
 }
 
 void vif_ForgetKeptUnits() {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <ctime>
 #include <vector>
 
@@ -246,14 +247,15 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
     for (size_t u = 1; u < gVifStore.mUnits.size(); u++)
         vif_Word(gVifStore.mUnits[u] + VIF_UNIT_WORDS * 4, VIF_PAGE_BASE) =
             gUnitFileLayout.mPaged ? kVifPagedTag : static_cast<uint32_t>(u) << 24;
-    T_UnitFileWriter writer;
-    writer.mImage.reserve(n + kVifFileHeaderWords + 64);
-    writer.mImage = {n + 3,
-                     UINT32_MAX,
-                     UINT32_MAX,
-                     static_cast<uint32_t>(inSource[0]),
-                     static_cast<uint32_t>(inSource[1]),
-                     static_cast<uint32_t>(inSource[2])};
+    // One image buffer for every unit of the session: a long design file writes thousands of
+    // units, and fresh memory for each costs more than filling it.
+    static T_UnitFileWriter writer;
+    writer.mImage.clear();
+    writer.mRelocations.clear();
+    writer.mFailed = false;
+    writer.mImage.insert(writer.mImage.end(),
+                         {n + 3, UINT32_MAX, UINT32_MAX, static_cast<uint32_t>(inSource[0]),
+                          static_cast<uint32_t>(inSource[1]), static_cast<uint32_t>(inSource[2])});
     for (int h = 0; h < kVifHeaderReferences; h++)
         writer.mImage.push_back(unitfile_Store(writer, inHeader[h], -1));
     writer.mImage.insert(writer.mImage.end(), {0, n, n, n});
@@ -304,18 +306,18 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         }
         writer.mImage[0] = n + counted + 3;
     }
-    // Little-endian words, laid out in one pass over a buffer of the final size.
-    std::string bytes(writer.mImage.size() * 4, '\0');
-    char *at = bytes.data();
-    for (uint32_t word : writer.mImage)
-        for (int b = 0; b < 4; b++)
-            *at++ = static_cast<char>((word >> (8 * b)) & 0xff);
-    if (fwrite(bytes.data(), 1, bytes.size(), inFile) != bytes.size() || fflush(inFile) != 0) {
+    // Little-endian words: the image as it is on such a host, else turned word by word.
+    if constexpr (std::endian::native != std::endian::little)
+        for (uint32_t &word : writer.mImage)
+            word = (word >> 24) | ((word >> 8) & 0xff00) | ((word << 8) & 0xff0000) | (word << 24);
+    const char *bytes = reinterpret_cast<const char *>(writer.mImage.data());
+    size_t size = writer.mImage.size() * 4;
+    if (fwrite(bytes, 1, size, inFile) != size || fflush(inFile) != 0) {
         msg_Emit("Error during write operation");
         return false;
     }
     if (outBytes != nullptr)
-        *outBytes = std::move(bytes);
+        outBytes->assign(bytes, size);
     return true;
 }
 
