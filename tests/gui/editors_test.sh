@@ -209,17 +209,24 @@ white_rows() {
     shot "$1"
     "$probe" "$dir/$1" hruns 255 255 255 400
 }
+# An editor draws a while after it opens or reloads, longer on a loaded machine: a shot counts
+# once the next one agrees with it.
+settled_rows() {
+    rows=$(white_rows "$1")
+    sleep 0.5
+    [ "$(white_rows "$1")" = "$rows" ]
+}
 before=$(white_rows before.ppm)
 extract Down Down
 until_true "the extraction wrote nothing" file_holds "$dir/meas.tran.mes" '^TAU = 1m$'
-sleep 1
-first=$(white_rows report.ppm)
-[ -n "$first" ] && [ "$first" != "$before" ] || fail "no editor shows the report"
+shows_report() { settled_rows report.ppm && [ -n "$rows" ] && [ "$rows" != "$before" ]; }
+until_true "no editor shows the report" shows_report
+first=$rows
 echo 'TAU = stale' >"$dir/meas.tran.mes"
 extract Down
 until_true "the second extraction wrote nothing" file_holds "$dir/meas.tran.mes" '^TAU = 1m$'
-sleep 1
-[ "$(white_rows again.ppm)" = "$first" ] || fail "the second extraction opened another editor"
+shows_first() { settled_rows again.ppm && [ "$rows" = "$first" ]; }
+until_true "the second extraction opened another editor" shows_first
 quit
 
 echo "editor checks passed"
