@@ -129,4 +129,21 @@ TEST_F(VhdlProcesses, AProcessThatNeverSuspendsFailsTheLoad) {
         << result.out;
 }
 
+// The operating point replays the logic's start; a report made then appears once, as under GHDL.
+TEST_F(VhdlProcesses, AReportAtTimeZeroAppearsOnce) {
+    write("once.vhd",
+          "entity ONCE is end ONCE;\narchitecture A of ONCE is\nbegin\n"
+          "  p: process begin report \"said at the start\"; wait; end process;\nend A;\n");
+    std::string netlist =
+        write("top.cir", "* once\nV1 IN 0 1\nR1 IN 0 1k\n.TRAN 1n 20n\n.VHDL SET KIND=93\n"
+                         ".VHDL COMPILE LIBRARY=WORK SOURCE=once.vhd\n"
+                         ".VHDL ELABORATE ENTITY=ONCE\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 0) << result.out;
+    std::string report = readFile(mDirectory + "/top.rpt");
+    size_t first = report.find("said at the start");
+    EXPECT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(first, report.rfind("said at the start")) << report;
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <string>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
@@ -115,6 +117,36 @@ void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
         writeText(stdout, nullptr, nullptr, inFormat, inArgs);
 }
 
+// While the operating point replays the start of the logic, what compiled HDL code writes is held
+// and only the last replay's lines are written: a design's time-0 output appears once.
+bool sHoldingHdlMessages = false;
+std::vector<std::pair<const char *, std::string>> sHeldHdlMessages;
+
+void writeHdlMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
+void writeHdlMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
+    if (!sHoldingHdlMessages) {
+        writeMessage(inHdlPrefix, inFormat, inArgs);
+        return;
+    }
+    va_list args;
+    va_copy(args, inArgs);
+    int length = vsnprintf(nullptr, 0, inFormat, args);
+    va_end(args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        vsnprintf(text.data(), text.size() + 1, inFormat, inArgs);
+    sHeldHdlMessages.emplace_back(inHdlPrefix, std::move(text));
+}
+
+void writeHeldHdlMessage(const char *inHdlPrefix, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+void writeHeldHdlMessage(const char *inHdlPrefix, const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    writeMessage(inHdlPrefix, inFormat, args);
+    va_end(args);
+}
+
 // Warnings of the Verilog and VHDL tool chain and of compiled HDL code (classes 7 and 8).
 int16_t writeHdlWarning(int32_t inClass, const char *inHdlPrefix, const char *inFormat,
                         va_list inArgs) KORVA_PRINTF(3, 0);
@@ -155,6 +187,20 @@ int16_t readPrefixSetting(const char *inKey) {
 
 void report_SetMuted(bool inMuted) {
     sMuted = inMuted;
+}
+
+void report_HoldHdlMessages() {
+    sHeldHdlMessages.clear();
+    sHoldingHdlMessages = true;
+}
+
+void report_ReleaseHdlMessages() {
+    if (!sHoldingHdlMessages)
+        return;
+    sHoldingHdlMessages = false;
+    for (const auto &[prefix, text] : sHeldHdlMessages)
+        writeHeldHdlMessage(prefix, "%s", text.c_str());
+    sHeldHdlMessages.clear();
 }
 
 FILE *report_GetFile() {
@@ -281,7 +327,7 @@ void KORVA_Error(const char *inFormat, ...) {
 }
 
 void KORVA_VERILOG_vMessage(const char *inFormat, va_list inArgs) {
-    writeMessage(verilogPrefix(), inFormat, inArgs);
+    writeHdlMessage(verilogPrefix(), inFormat, inArgs);
 }
 
 void KORVA_VERILOG_Message(const char *inFormat, ...) {
@@ -315,7 +361,7 @@ void KORVA_VERILOG_Error(const char *inFormat, ...) {
 }
 
 void KORVA_VHDL_vMessage(const char *inFormat, va_list inArgs) {
-    writeMessage(vhdlPrefix(), inFormat, inArgs);
+    writeHdlMessage(vhdlPrefix(), inFormat, inArgs);
 }
 
 void KORVA_VHDL_Message(const char *inFormat, ...) {

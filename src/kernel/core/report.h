@@ -15,6 +15,11 @@ extern int16_t gVhdlReportPrefix;
 // would repeat the texts of the real one.
 void report_SetMuted(bool inMuted);
 
+// Holds what compiled HDL code writes until released, dropping what an earlier hold kept: the
+// operating point replays the logic's start, whose output must appear once.
+void report_HoldHdlMessages();
+void report_ReleaseHdlMessages();
+
 // The open report stream or null, for writers that put tables of their own into the report.
 FILE *report_GetFile();
 // Whether a report could not be written in full (after the message naming it) since the last

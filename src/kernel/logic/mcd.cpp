@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "kernel/core/report.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 
@@ -29,16 +28,11 @@ struct T_Channel {
 T_Channel sChannels[kChannels];
 
 // Standard output goes to the report a whole line at a time, since the report marks the start
-// of each message as Verilog output: the line being written, and the complete lines held.
+// of each message as Verilog output: the line being written.
 std::string sLine;
-bool sHolding = false;
-std::vector<std::string> sHeld;
 
-void writeLine(std::string inLine) {
-    if (sHolding)
-        sHeld.push_back(std::move(inLine));
-    else
-        KORVA_VERILOG_Message("%s", inLine.c_str());
+void writeLine(const std::string &inLine) {
+    KORVA_VERILOG_Message("%s", inLine.c_str());
 }
 
 // Writes the complete lines of the text; what follows the last line end waits for more.
@@ -70,18 +64,12 @@ void mcd_CloseAll() {
 }
 
 void mcd_HoldStandardOutput() {
-    sHeld.clear();
     sLine.clear();
-    sHolding = true;
+    report_HoldHdlMessages();
 }
 
 void mcd_ReleaseStandardOutput(bool inEndOfRun) {
-    if (sHolding) {
-        sHolding = false;
-        for (const std::string &text : sHeld)
-            KORVA_VERILOG_Message("%s", text.c_str());
-        sHeld.clear();
-    }
+    report_ReleaseHdlMessages();
     if (inEndOfRun && !sLine.empty()) {
         KORVA_VERILOG_Message("%s\n", sLine.c_str());
         sLine.clear();
