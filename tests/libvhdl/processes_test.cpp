@@ -204,8 +204,8 @@ TEST_F(Processes, ASliceTargetSchedulesItsPositionsInTheWholeSignalsDriverArray)
     const char *pieces[] = {
         "STANDARD_BIT_VECTOR theTarget(",
         "bool ascending_ds1 = V.ASCENDING();\nshort sign_ds1 = 1;\n",
-        "long ds1 = ascending_ds1 ? (theTarget.LEFT() - V.LEFT()) : (V.LEFT() - "
-        "theTarget.LEFT());\n",
+        ("long ds1 = ascending_ds1 ? (theTarget.LEFT() - V.LEFT()) : (V.LEFT() - "
+         "theTarget.LEFT());\n"),
         "if (ascending0 != ascending_ds1) {\nsign_ds1 = -1;\n}\n",
         "double theReject = theDelay;\n",
     };

@@ -13,6 +13,14 @@
 
 namespace {
 
+// A program calling into the kernel links the sanitizers' build of it without their run time,
+// which must come first in a program: there it builds but cannot run.
+#ifdef KORVA_SANITIZED
+#define SKIP_KERNEL_PROGRAM_RUN() GTEST_SKIP() << "a program of the instrumented kernel cannot run"
+#else
+#define SKIP_KERNEL_PROGRAM_RUN() (void)0
+#endif
+
 // What a writer wrote: the declarations (the current output) and the definitions (the middle
 // and last fragments of the unit's source).
 struct WrittenText {
@@ -34,11 +42,22 @@ protected:
         size_t sizes[2] = {};
         for (int slot = 0; slot < 2; slot++)
             mCompiler->mFragments[slot + 1] = open_memstream(&buffers[slot], &sizes[slot]);
-        text.mDeclarations = written([&] { mCompiler->WriteTypeDeclaration(inDeclaration); });
-        for (int slot = 0; slot < 2; slot++) {
-            fclose(mCompiler->mFragments[slot + 1]);
-            mCompiler->mFragments[slot + 1] = nullptr;
+        // The fragments are closed and freed also when the writer refuses the declaration.
+        auto release = [&] {
+            for (int slot = 0; slot < 2; slot++) {
+                fclose(mCompiler->mFragments[slot + 1]);
+                mCompiler->mFragments[slot + 1] = nullptr;
+            }
+        };
+        try {
+            text.mDeclarations = written([&] { mCompiler->WriteTypeDeclaration(inDeclaration); });
+        } catch (...) {
+            release();
+            free(buffers[0]);
+            free(buffers[1]);
+            throw;
         }
+        release();
         text.mDefinitions.assign(buffers[0], sizes[0]);
         text.mLast.assign(buffers[1], sizes[1]);
         free(buffers[0]);
@@ -421,6 +440,7 @@ end A;
             "_HIGH(), " + name(package, "RPT") + "_Solve(&v, v));\nreturn 0;\n}\n";
     std::string program = mDir / "regions";
     ASSERT_EQ(build(code, program), "");
+    SKIP_KERNEL_PROGRAM_RUN();
     int status = -1;
     EXPECT_EQ(run(program, status), "2 1 1.5 10 1 5 1 3 3 0\n");
     EXPECT_EQ(status, 0);
@@ -542,6 +562,7 @@ int main() {
 )";
     std::string program = mDir / "values";
     ASSERT_EQ(build(code, program), "");
+    SKIP_KERNEL_PROGRAM_RUN();
     int status = -1;
     EXPECT_EQ(run(program, status), R"(small 7 0 7 0
 small 4 2 4 2
@@ -626,6 +647,7 @@ int main() {
 )";
     std::string program = mDir / "terminals";
     ASSERT_EQ(build(code, program), "");
+    SKIP_KERNEL_PROGRAM_RUN();
     int status = -1;
     EXPECT_EQ(run(program, status), "0 1 0 0 0 0\n-1 -1 1 1 0 unequal\n0 unchanged GROUND "
                                     "LOCAL_REF\n-1 1 1\n");
