@@ -70,8 +70,6 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mClocks = clock_GetCount();
     counts.mVhdlSignals = gLogicCounters.mVhdlSignals;
     counts.mVhdlPorts = vhdl_GetPortCount();
-    // STANDIN: the VHDL dispatcher processes are counted once the VHDL code generator, whose
-    // units take them, exists; until then a circuit has none.
     counts.mVhdlProcesses = gLogicCounters.mVhdlProcesses;
     counts.mOutputDrivers = gLogicCounters.mDrivers;
     return counts;
