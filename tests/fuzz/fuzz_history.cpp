@@ -26,9 +26,6 @@ int32_t KORVA_MessageBox(int32_t, const char *, ...) {
 int16_t file_BuildCircuitFileName(char *, const char *) {
     return 1;
 }
-T_LogicSignal *logic_GetSignal(int32_t) {
-    abort();
-}
 FILE *result_OpenFile(T_ResultFile &, const char *, bool, bool, const char *) {
     abort();
 }
